@@ -1,0 +1,279 @@
+// The HTTP client against scripted servers (replies in pieces, dropped connections, floods
+// of interim replies, stalled bodies) and against a loopback listener that never answers
+// (stop requests and stalled sends).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device/http_client.h"
+#include "device/http_connection.h"
+#include "port/net.h"
+#include "port/stop_scope.h"
+#include "tests/support/scripted_stream.h"
+
+using testlab::ReplyEnd;
+using testlab::ScriptedReply;
+using testlab::ScriptedServer;
+
+namespace {
+
+const char kChallenge[] = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"cam\"\r\n";
+
+std::string Reply(const std::string& status, const std::string& body, const std::string& extra = "") {
+  return "HTTP/1.1 " + status + "\r\n" + extra + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string Chunked(const std::string& head, const std::string& body, const std::string& trailer = "") {
+  std::string out = head + "Transfer-Encoding: chunked\r\n\r\n";
+  for (std::size_t p = 0; p < body.size(); p += 5) {
+    std::string piece = body.substr(p, 5);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+    out += size + piece + "\r\n";
+  }
+  return out + "0\r\n" + trailer + "\r\n";
+}
+
+struct Outcome {
+  bool ok = false;
+  http::GetResult result;
+  std::string body;
+  long long ms = 0;
+};
+
+Outcome Fetch(ScriptedServer& server, int timeoutMs = 5000, int size = 2048, bool login = true) {
+  http::GetRequest req;
+  req.host = "10.0.0.5";
+  req.target = "/cgi-bin/update?USER=admin&PWD=1&FIRMWARE_NETWORK";
+  req.timeoutMs = timeoutMs;
+  req.answerChallenge = login;
+  req.user = "admin";
+  req.password = "1";
+  req.streams = server.Maker();
+  std::vector<char> buf(static_cast<std::size_t>(size), 'Q');
+  Outcome o;
+  auto t0 = std::chrono::steady_clock::now();
+  o.ok = http::Get(req, buf.data(), size, &o.result);
+  o.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  o.body = buf.data();
+  return o;
+}
+
+TEST(HttpClient, ChallengeAnsweredOnTheKeptConnectionAfterAChunkedBody) {
+  // The chunked 401 ends with its trailer's empty line; the answer to it goes on the same
+  // connection, once.
+  for (const std::string& trailer : {std::string(), std::string("X-Note: done\r\n")}) {
+    ScriptedServer server;
+    server.AddConnection({{Chunked(kChallenge, "401 Unauthorized\n", trailer)}, {Reply("200 OK", "FPS=30\n")}});
+    server.AddConnection({{Reply("200 OK", "FPS=30\n")}});
+    Outcome o = Fetch(server);
+    ASSERT_TRUE(o.ok) << trailer;
+    EXPECT_EQ(o.result.status, 200);
+    EXPECT_EQ(o.body, "FPS=30\n");
+    EXPECT_EQ(server.Opened(), 1) << trailer;
+    EXPECT_EQ(server.RequestsWith("Authorization: Basic"), 1u) << trailer;
+  }
+}
+
+TEST(HttpClient, AnAuthorisedRequestIsNeverSentTwice) {
+  struct Case {
+    const char* what;
+    std::vector<ScriptedReply> first;
+    bool ok;
+    int connections;
+  };
+  const std::string challenge = Reply("401 Unauthorized", "no\n", "WWW-Authenticate: Basic realm=\"cam\"\r\n");
+  const Case cases[] = {
+      // The device drops the kept connection right after its challenge: seen before the
+      // answer goes out, so the answer takes a new connection.
+      {"closed after the challenge", {{challenge, ReplyEnd::Close}}, true, 2},
+      // The device takes the answer and then drops the connection without a word: it may
+      // have acted on it, so the request fails and is not sent again.
+      {"dropped after the answer", {{challenge}, {"", ReplyEnd::Close}}, false, 1},
+      {"reset after the answer", {{challenge}, {"", ReplyEnd::Reset}}, false, 1},
+      {"broken reply to the answer", {{challenge}, {"\r\n", ReplyEnd::Close}}, false, 1},
+  };
+  for (const Case& c : cases) {
+    ScriptedServer server;
+    server.AddConnection(c.first);
+    server.AddConnection({{Reply("200 OK", "done\n")}});
+    Outcome o = Fetch(server);
+    EXPECT_EQ(o.ok, c.ok) << c.what;
+    EXPECT_EQ(server.Opened(), c.connections) << c.what;
+    EXPECT_EQ(server.RequestsWith("Authorization: Basic"), 1u) << c.what;
+    if (!o.ok) {
+      EXPECT_EQ(o.body, "") << c.what;
+    }
+  }
+}
+
+TEST(HttpClient, HeadsAndInterimRepliesAreBounded) {
+  std::string continues;
+  for (int i = 0; i < 200000; ++i) continues += "HTTP/1.1 100 Continue\r\n\r\n";
+  std::string endlessHeader = "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(4 * 1024 * 1024, 'a');
+  std::string manyHeaders = "HTTP/1.1 200 OK\r\n";
+  while (manyHeaders.size() < 4 * 1024 * 1024) manyHeaders += "X-Pad: 0123456789abcdef\r\n";
+  std::string endlessChunkLine = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(1 << 20, '1');
+  std::string endlessTrailer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n";
+  while (endlessTrailer.size() < 4 * 1024 * 1024) endlessTrailer += "X-T: 0123456789abcdef\r\n";
+  for (const std::string* flood : {&continues, &endlessHeader, &manyHeaders, &endlessChunkLine, &endlessTrailer}) {
+    ScriptedServer server;
+    server.AddConnection({{*flood + Reply("200 OK", "late\n"), ReplyEnd::Close, 65536}});
+    Outcome o = Fetch(server, 5000, 2048, false);
+    const std::string start = flood->substr(0, 60);
+    EXPECT_FALSE(o.ok) << start;
+    // The reading stopped near the limit instead of taking everything in.
+    EXPECT_LT(server.Served(), 300u * 1024) << start;
+  }
+  // A few interim replies are passed over; a long row of them is not an answer.
+  ScriptedServer server;
+  server.AddConnection({{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\nX: y\r\n\r\n" +
+                         Reply("200 OK", "ok\n")}});
+  Outcome o = Fetch(server, 5000, 2048, false);
+  ASSERT_TRUE(o.ok);
+  EXPECT_EQ(o.body, "ok\n");
+  ScriptedServer twenty;
+  twenty.AddConnection({{continues.substr(0, 20 * 25) + Reply("200 OK", "ok\n")}});
+  EXPECT_FALSE(Fetch(twenty, 5000, 2048, false).ok);
+}
+
+TEST(HttpClient, ABodyCutShortByTheTimeOutIsTheAnswer) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    ReplyEnd end;
+    bool ok;
+    const char* body;
+  } cases[] = {
+      {"stalled after 40 bytes", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + std::string(40, 'x'),
+       ReplyEnd::Silent, true, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+      {"chunked, stalled", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n", ReplyEnd::Silent,
+       true, "abcde"},
+      {"close-delimited, stalled", "HTTP/1.1 200 OK\r\n\r\nsome", ReplyEnd::Silent, true, "some"},
+      {"stalled before the body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", ReplyEnd::Silent, false, ""},
+      {"stalled in the head", "HTTP/1.1 200 OK\r\nContent-Le", ReplyEnd::Silent, false, ""},
+      {"reset in the body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nxx", ReplyEnd::Reset, false, ""},
+      {"a 404 stalled in its body", "HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\n\r\n", ReplyEnd::Silent, true,
+       ""},
+  };
+  for (const Case& c : cases) {
+    ScriptedServer server;
+    server.AddConnection({{c.bytes, c.end}});
+    Outcome o = Fetch(server, 5000, 2048, false);
+    EXPECT_EQ(o.ok, c.ok) << c.what;
+    EXPECT_EQ(o.body, c.body) << c.what;
+    if (o.ok) {
+      EXPECT_FALSE(o.result.complete) << c.what;
+    }
+  }
+}
+
+TEST(HttpClient, TheWholeRequestEndsByItsDeadline) {
+  // A device that answers a byte every 40 ms keeps each receive within the 200 ms time-out;
+  // the request as a whole still ends after two time-outs, with what came.
+  ScriptedServer server;
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+  ScriptedReply slow{head + std::string(100000, 'd'), ReplyEnd::Close, 1, 40, head.size()};
+  server.AddConnection({slow});
+  Outcome o = Fetch(server, 200, 2048, false);
+  EXPECT_TRUE(o.ok);
+  EXPECT_LT(o.ms, 2000);
+  EXPECT_LT(o.body.size(), 100u);
+}
+
+TEST(HttpClient, DeviceAddressesAreNeverLookedUp) {
+  for (const char* host : {"localhost", "cam.example.test", "10.0.0.256", "10.0.0", " 10.0.0.5", ""}) {
+    ScriptedServer server;
+    server.AddConnection({{Reply("200 OK", "x")}});
+    http::GetRequest req;
+    req.host = host;
+    req.target = "/";
+    req.streams = server.Maker();
+    char buf[16];
+    http::GetResult r;
+    EXPECT_FALSE(http::Get(req, buf, sizeof buf, &r)) << host;
+    EXPECT_EQ(server.Opened(), 0) << host;
+  }
+  EXPECT_EQ(HttpGetCgi(L"localhost", L"/cgi-bin/cmd/system?SYSTEM_INFO", nullptr, 0, 100, true, false, 80), -1);
+}
+
+// A listener on the loopback that takes connections into its backlog and never reads.
+class DeafListener {
+ public:
+  DeafListener() {
+    port::NetInit();
+    m_socket = port::TcpListen("127.0.0.1", 0);
+    m_port = m_socket == port::kInvalidSocket ? 0 : port::LocalPort(m_socket);
+  }
+  ~DeafListener() { port::CloseSocket(m_socket); }
+  std::uint16_t Port() const { return m_port; }
+
+ private:
+  port::socket_t m_socket = port::kInvalidSocket;
+  std::uint16_t m_port = 0;
+};
+
+TEST(HttpClient, AStopAbandonsTheRequestInFlight) {
+  DeafListener deaf;
+  ASSERT_NE(deaf.Port(), 0);
+  std::atomic<bool> stop{false};
+  std::atomic<int> result{99};
+  std::atomic<long long> ms{0};
+  std::thread worker([&] {
+    port::StopScope scope(&stop);
+    char buf[64];
+    auto t0 = std::chrono::steady_clock::now();
+    result = HttpGetCgi(L"127.0.0.1", L"/cgi-bin/cmd/system?SYSTEM_INFO", buf, sizeof buf, 90000, true, false,
+                        deaf.Port());
+    ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  auto t0 = std::chrono::steady_clock::now();
+  stop = true;
+  worker.join();
+  auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_EQ(result.load(), -1);
+  EXPECT_LT(waited, 5000) << "the 90 s request was waited out";
+  EXPECT_GE(ms.load(), 150);
+
+  // A thread whose stop is already set sends nothing at all; scopes nest.
+  std::atomic<bool> outer{false}, inner{true};
+  {
+    port::StopScope a(&outer);
+    EXPECT_FALSE(port::StopRequested());
+    {
+      port::StopScope b(&inner);
+      EXPECT_TRUE(port::StopRequested());
+      char buf[8];
+      EXPECT_EQ(HttpGetCgi(L"127.0.0.1", L"/", buf, sizeof buf, 90000, true, false, deaf.Port()), -1);
+    }
+    EXPECT_FALSE(port::StopRequested());
+  }
+  EXPECT_FALSE(port::InStopScope());
+}
+
+TEST(SocketLayer, ASendToAPeerThatStopsReadingEndsAtItsStallLimit) {
+  DeafListener deaf;
+  ASSERT_NE(deaf.Port(), 0);
+  port::socket_t s = port::TcpSocket();
+  ASSERT_TRUE(port::ConnectTimeout(s, "127.0.0.1", deaf.Port(), 2000));
+  std::string data(64 * 1024 * 1024, 'u');
+  std::atomic<bool> done{false}, sent{true};
+  std::thread sender([&] {
+    sent = port::SendAll(s, data.data(), data.size(), 300);
+    done = true;
+  });
+  for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const bool ended = done;
+  if (!ended) port::Shutdown(s);  // frees a sender stuck in the platform's send
+  sender.join();
+  EXPECT_TRUE(ended) << "the send outlived its stall limit";
+  EXPECT_FALSE(sent.load());
+  port::CloseSocket(s);
+}
+
+}  // namespace
