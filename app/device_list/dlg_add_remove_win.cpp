@@ -71,7 +71,14 @@ void Dlg_AddRemove::LayoutStrip() {
   }
   if (!m_hWnd) return;
   // The controls move with the labels of the new language: the skin's holes follow them.
+  // They are placed now, measured on a scratch DC: a paint that moved them would leave the
+  // strip to be erased and painted once more.
   ResetChildRegion();
+  CDC scratch;
+  if (scratch.CreateCompatibleDC(nullptr)) {
+    if (g_Font.m_hObject) scratch.SelectObject(&g_Font);
+    LayoutLine(&scratch);
+  }
   Invalidate(TRUE);
 }
 

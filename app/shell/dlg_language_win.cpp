@@ -49,7 +49,10 @@ BOOL Dlg_Language::OnInitDialog() {
   m_Languages.SetItemHeight(0, kItemHeight);
   m_Apply.m_BackColour = SKIN_WHITE;
   ChooseCurrentLanguage();
-  Layout();
+  // Made hidden: it is measured and sized each time the hot key shows it (ShowOver), not
+  // now, while the first search's answers wait for this thread.
+  DressButton();
+  CutHoles();
   return TRUE;
 }
 
@@ -63,10 +66,20 @@ LANGID Dlg_Language::ChosenLanguage() const {
   return sel < 0 ? 0 : static_cast<LANGID>(m_Languages.GetItemData(sel));
 }
 
-void Dlg_Language::Layout() {
-  SetWindowText(LoadLangString(IDD));
+void Dlg_Language::DressButton() {
   m_Apply.SetWindowText(LoadLangString(IDC_APPLY));
   m_Apply.SetImages(335, 338, 337, 336, kButtonWidth, kButtonHeight);
+}
+
+void Dlg_Language::CutHoles() {
+  ResetChildRegion();
+  AddChildToRegion(&m_Apply);
+  AddChildToRegion(&m_Languages);
+}
+
+void Dlg_Language::Layout() {
+  SetWindowText(LoadLangString(IDD));
+  DressButton();
 
   int widest = 0;
   {
@@ -91,9 +104,7 @@ void Dlg_Language::Layout() {
   GetClientRect(&client);
   SetWindowPos(nullptr, 0, 0, clientWidth + window.Width() - client.Width(),
                applyTop + apply.Height() + kMargin + window.Height() - client.Height(), SWP_NOMOVE | SWP_NOZORDER);
-  ResetChildRegion();
-  AddChildToRegion(&m_Apply);
-  AddChildToRegion(&m_Languages);
+  CutHoles();
   Invalidate(TRUE);
 }
 

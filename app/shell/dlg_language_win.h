@@ -39,6 +39,10 @@ class Dlg_Language : public Dlg_Base {
  private:
   // Caption, sizes and places for the texts of the current language.
   void Layout();
+  // The button's caption and skin.
+  void DressButton();
+  // The skin's holes for the two controls, where they are now.
+  void CutHoles();
 
   DialogTemplate m_Template;
   CWnd* m_pFrame = nullptr;

@@ -112,6 +112,34 @@ TEST_F(StripFixture, EveryTextFitsInEveryLanguage) {
   }
 }
 
+// The strip lays its line out when its texts change, not in its paint: a paint that moved
+// the controls would leave the strip to be erased and painted again, which is what a search
+// pays for on every strip that comes into view.
+TEST_F(StripFixture, TheLineIsLaidOutBeforeItsPaintAndOnePaintLeavesNothingToPaint) {
+  auto place = [this](CWnd& w) {
+    CRect r;
+    w.GetWindowRect(&r);
+    strip->ScreenToClient(&r);
+    return r;
+  };
+  for (LANGID id : {1038, 1041, 1033}) {  // Hungarian's long labels, Japanese, English
+    SetLanguage(id);
+    strip->LayoutStrip();
+    const CRect address = place(strip->m_Address), port = place(strip->m_Port), remove = place(strip->m_Remove);
+    // Where the line puts them: each control after its label, the buttons after the port.
+    CClientDC dc(strip);
+    dc.SelectObject(&g_Font);
+    const int label = dc.GetTextExtent(LoadLangString(Dlg_AddRemove::kLabelDevice)).cx;
+    EXPECT_EQ(5 + label + 5, address.left) << id;
+    EXPECT_GT(port.left, address.right) << id;
+    EXPECT_GT(remove.left, port.right) << id;
+    strip->UpdateWindow();
+    EXPECT_EQ(address, place(strip->m_Address)) << id;
+    EXPECT_EQ(remove, place(strip->m_Remove)) << id;
+    EXPECT_FALSE(::GetUpdateRect(strip->m_hWnd, nullptr, FALSE)) << id << ": the paint left some of the strip to paint again";
+  }
+}
+
 TEST_F(StripFixture, AddIsCheckedAndToldToTheMainWindow) {
   g_HttpPortMap.Clear();
   // Refused: the field keeps what was typed and nothing is told.
