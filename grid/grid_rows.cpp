@@ -252,14 +252,7 @@ bool GridRowStore::SortLocked(std::vector<RowHandle>& list, int index, bool asce
   // Each row's key cell is looked up once, not at every comparison.
   std::vector<std::pair<const std::wstring*, RowHandle>> keyed;
   keyed.reserve(list.size());
-  for (RowHandle h : list) {
-    const std::wstring* cell = nullptr;
-    auto it = m_rows.find(h);
-    if (it != m_rows.end() && index >= 0 &&
-        static_cast<std::size_t>(index) < it->second.cells.size())
-      cell = &it->second.cells[static_cast<std::size_t>(index)];
-    keyed.emplace_back(cell, h);
-  }
+  for (RowHandle h : list) keyed.emplace_back(KeyCellLocked(h, index), h);
   if (index == 0) {
     std::vector<std::pair<std::uint32_t, RowHandle>> ips;
     ips.reserve(keyed.size());
@@ -295,14 +288,15 @@ void GridRowStore::NoteOutOfOrderLocked(RowHandle row) {
   }
 }
 
+const std::wstring* GridRowStore::KeyCellLocked(RowHandle row, int index) const {
+  auto it = m_rows.find(row);
+  if (it == m_rows.end() || index < 0 || static_cast<std::size_t>(index) >= it->second.cells.size())
+    return nullptr;
+  return &it->second.cells[static_cast<std::size_t>(index)];
+}
+
 bool GridRowStore::KeyLessLocked(RowHandle a, RowHandle b, int index, bool ascending) const {
-  auto cellOf = [&](RowHandle h) -> const std::wstring* {
-    auto it = m_rows.find(h);
-    if (it == m_rows.end() || index < 0 || static_cast<std::size_t>(index) >= it->second.cells.size())
-      return nullptr;
-    return &it->second.cells[static_cast<std::size_t>(index)];
-  };
-  const std::wstring *x = cellOf(ascending ? a : b), *y = cellOf(ascending ? b : a);
+  const std::wstring *x = KeyCellLocked(ascending ? a : b, index), *y = KeyCellLocked(ascending ? b : a, index);
   if (index == 0) return GridIpKey(x) < GridIpKey(y);
   return CompareGridCells(x, y, index) < 0;
 }

@@ -111,6 +111,8 @@ class GridRowStore {
   std::vector<RowHandle>* ChildList(RowHandle parent);
   // False when the list was already in order.
   bool SortLocked(std::vector<RowHandle>& list, int index, bool ascending) const;
+  // The row's cell of column `index`, or nothing when it has none.
+  const std::wstring* KeyCellLocked(RowHandle row, int index) const;
   // Whether row a comes before row b by that cell, ties not broken.
   bool KeyLessLocked(RowHandle a, RowHandle b, int index, bool ascending) const;
   // Notes a row added or whose key changed since the order was known; a second such row

@@ -147,7 +147,6 @@ void Dlg_Base::OnPaint() {
   // The erase drew the same skin with the same clipping: drawing it twice costs a skinned
   // window's paint double (each under Wine several milliseconds) for the same pixels.
   if (!m_SkinDrawnByErase) DrawBackground(&dc);
-  m_SkinDrawnByErase = false;
 }
 
 BOOL Dlg_Base::OnEraseBkgnd(CDC* dc) {

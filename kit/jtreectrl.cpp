@@ -258,13 +258,16 @@ bool JTreeCtrl::ViewAsDrawn(const std::vector<ShownRow>& rows) const {
   if (!m_DrawnKnown || rows.size() != m_Drawn.size()) return false;
   CRect client;
   GetClientRect(&client);
-  if (client != m_DrawnClient || GetSelectedItem() != m_DrawnCaret || m_ColumnWidths.All() != m_DrawnWidths ||
-      m_ChildRowsEnabled != m_DrawnChildRows)
-    return false;
+  if (!FrameAsDrawn(client, GetSelectedItem())) return false;
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (rows[i].item != m_Drawn[i].item || rows[i].rc != m_Drawn[i].rc || rows[i].data != m_Drawn[i].data)
       return false;
   return true;
+}
+
+bool JTreeCtrl::FrameAsDrawn(const CRect& client, HTREEITEM caret) const {
+  return client == m_DrawnClient && caret == m_DrawnCaret && m_ColumnWidths.All() == m_DrawnWidths &&
+         m_ChildRowsEnabled == m_DrawnChildRows;
 }
 
 void JTreeCtrl::Repaint() {
@@ -625,8 +628,7 @@ void JTreeCtrl::OnPaint() {
 void JTreeCtrl::NoteDrawn(const std::vector<ShownRow>& rows, const CRect& dirty, const CRect& client,
                           HTREEITEM caret) {
   // Rows outside the paint keep what an earlier paint drew of them, where it drew them.
-  const bool sameFrame = m_DrawnKnown && client == m_DrawnClient && caret == m_DrawnCaret &&
-                         m_ColumnWidths.All() == m_DrawnWidths && m_ChildRowsEnabled == m_DrawnChildRows;
+  const bool sameFrame = m_DrawnKnown && FrameAsDrawn(client, caret);
   std::vector<ShownRow> drawn;
   bool known = true;
   for (const ShownRow& r : rows) {

@@ -222,6 +222,8 @@ class JTreeCtrl : public CTreeCtrl, public JObject {
   // True when the rows in view, their places and everything drawn of them are what the
   // screen shows: the drawing may come back on without a paint.
   bool ViewAsDrawn(const std::vector<ShownRow>& rows) const;
+  // The client area, caret, column widths and child-rows setting are those of the last paint.
+  bool FrameAsDrawn(const CRect& client, HTREEITEM caret) const;
   // Notes what the screen shows after a paint of `dirty` drew those rows.
   void NoteDrawn(const std::vector<ShownRow>& rows, const CRect& dirty, const CRect& client, HTREEITEM caret);
   const PaintedRow* PaintedRowAt(int y) const;

@@ -4,24 +4,16 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/dib32.h"
+
 namespace {
 
 // The source's pixels as top-down 32-bit rows (0x00RRGGBB), through a DIB section: a
 // bitmap selected into a DC is not to be read with GetDIBits.
 bool CopyPixels(HDC source, int sx, int sy, int w, int h, std::vector<std::uint32_t>* out) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP dib = ::CreateDIBSection(source, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!dib || !bits) {
-    if (dib) ::DeleteObject(dib);
-    return false;
-  }
+  HBITMAP dib = CreateTopDownDib32(source, w, h, &bits);
+  if (!dib) return false;
   bool ok = false;
   if (HDC copy = ::CreateCompatibleDC(source)) {
     HGDIOBJ old = ::SelectObject(copy, dib);

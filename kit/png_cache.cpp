@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "fx/gdi.h"
+#include "kit/dib32.h"
 #include "port/pace_log.h"
 
 std::map<UINT, Gdiplus::Image*> g_PngCache;
@@ -79,16 +80,9 @@ HBITMAP ScaledPng(UINT id, int w, int h) {
   if (!image) return nullptr;  // as LoadPngResource: a missing resource is looked for again
   HBITMAP bitmap = nullptr;
   {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;  // top-down, as GDI+ writes it
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits) {
+    bitmap = CreateTopDownDib32(nullptr, w, h, &bits);  // top-down, as GDI+ writes it
+    if (bitmap) {
       std::memset(bits, 0, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
       Gdiplus::Bitmap target(w, h, w * 4, PixelFormat32bppPARGB, static_cast<BYTE*>(bits));
       Gdiplus::Graphics graphics(&target);
@@ -96,9 +90,6 @@ HBITMAP ScaledPng(UINT id, int w, int h) {
         ::DeleteObject(bitmap);
         bitmap = nullptr;
       }
-    } else if (bitmap) {
-      ::DeleteObject(bitmap);
-      bitmap = nullptr;
     }
   }
   g_Scaled[{id, w, h}] = bitmap;
