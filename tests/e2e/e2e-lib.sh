@@ -78,12 +78,17 @@ e2e_state() {
   # Wine's errors about the program (a thread that died, a stack overflow...).
   [ -s "$OUT/dorvik.log" ] && tail -n 8 "$OUT/dorvik.log" | sed 's/^/       wine: /'
   # Wine servers of this prefix (each runs in its server folder, named by the prefix's inode).
-  local dir p servers=
-  dir=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
-  for p in $(pgrep -f wineserver); do
-    case "$(readlink "/proc/$p/cwd" 2>/dev/null)" in */"$dir") servers="$servers $p (running for $(ps -o etimes= -p "$p" | tr -d " ") s)";; esac
-  done
+  local p cwd servers= s n
+  while read -r p cwd; do
+    servers="$servers $p (running for $(ps -o etimes= -p "$p" | tr -d " ") s in $cwd)"
+  done < <(e2e_server_cwd)
   echo "       Wine servers of its prefix:${servers:- none}"
+  for s in "$OUT"/wineserver-*.status; do
+    [ -f "$s" ] || continue
+    n=${s##*/wineserver-}
+    echo "       Wine server ${n%.status} of this script: ended, $(cat "$s")"
+  done
+  [ -n "$E2E_SERVER_JOB" ] && kill -0 "$E2E_SERVER_JOB" 2>/dev/null && echo "       Wine server $E2E_SERVERS of this script: runs"
   [ -f "$APP/debugdmp.dmp" ] && echo "       it has written a crash dump: $APP/debugdmp.dmp"
   [ -s "$OUT/remote.log" ] && tail -n 5 "$OUT/remote.log" | sed 's/^/       remote: /'
   shot "$1.png"
@@ -111,6 +116,7 @@ e2e_display() {
   rm -f "$fifo"
   [ -n "$DISPLAY_NO" ] || { echo "Xvfb did not start" >&2; return 1; }
   for t in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$DISPLAY_NO" ] && break; sleep 0.05; done
+  e2e_server
   in_ns wineboot -i >/dev/null 2>&1
 }
 
@@ -132,7 +138,40 @@ shot() {
   in_ns import -window root "$OUT/$1" 2>/dev/null
   cp "$OUT/$1" "$SHOTS/e2e-$E2E_NAME-$1" 2>/dev/null
 }
+# The prefix's Wine server is run by the script itself, so that how it ended is known: a
+# server that dies takes the program's calls with it, and the program may still show its
+# windows for a while. Each one's exit status and time go to $OUT/wineserver-N.status (2 is
+# a server that found another one already serving the prefix).
+E2E_SERVERS=0
+E2E_SERVER_JOB=
+e2e_server() {
+  [ -n "$E2E_SERVER_JOB" ] && kill -0 "$E2E_SERVER_JOB" 2>/dev/null && return 0
+  E2E_SERVERS=$((E2E_SERVERS + 1))
+  local n=$E2E_SERVERS
+  # Not on the script's output: whoever reads it would wait for the server too.
+  (in_ns wineserver -f >"$OUT/wineserver-$n.log" 2>&1; echo "status $? at $(date +%T.%N)" >"$OUT/wineserver-$n.status") \
+    </dev/null >/dev/null 2>&1 &
+  E2E_SERVER_JOB=$!
+  # Serving before the program starts, or the program's loader starts a server of its own.
+  wait_for 10 e2e_server_listens
+}
+# The server directory of this prefix's running server (each runs in one named by the
+# prefix's device and inode), if one runs.
+e2e_server_cwd() {
+  local dir p cwd
+  dir=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+  for p in $(pgrep -f wineserver); do
+    cwd=$(readlink "/proc/$p/cwd" 2>/dev/null)
+    case "$cwd" in */"$dir"*) echo "$p $cwd" ;; esac
+  done
+}
+e2e_server_listens() {
+  local p cwd
+  while read -r p cwd; do [ -S "$cwd/socket" ] && return 0; done < <(e2e_server_cwd)
+  return 1
+}
 start_dorvik() {
+  e2e_server
   (cd "$APP" && exec ip netns exec "$LAB_HOST" env DISPLAY=":$DISPLAY_NO" WINEPREFIX="$WINEPREFIX" "$@" \
      WINEDEBUG=-all,err+all wine ./Dorvik.exe >>"$OUT/dorvik.log" 2>&1) &
   DORVIK_PID=$!
