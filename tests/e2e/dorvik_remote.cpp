@@ -67,6 +67,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/dib32.h"
+
 namespace {
 
 constexpr wchar_t kFrameClass[] = L"Dorvik_By_Malo";
@@ -273,15 +275,9 @@ Pixels FromDc(HDC src, int x, int y, int w, int h) {
   Pixels p;
   p.w = w;
   p.h = h;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HDC mem = ::CreateCompatibleDC(src);
-  HBITMAP bmp = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bmp = CreateTopDownDib32(mem, w, h, &bits);
   HGDIOBJ old = ::SelectObject(mem, bmp);
   ::BitBlt(mem, 0, 0, w, h, src, x, y, SRCCOPY);
   ::GdiFlush();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fx/fx.h"
+#include "kit/dib32.h"
 #include "kit/palette.h"
 #include "kit/png_cache.h"
 #include "tests/win/window_shot.h"
@@ -99,14 +100,10 @@ class SolidImage {
 class Surface {
  public:
   Surface(int w, int h) : w_(w), h_(h) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     dc_ = ::CreateCompatibleDC(nullptr);
-    bmp_ = ::CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+    void* bits = nullptr;
+    bmp_ = CreateTopDownDib32(dc_, w, h, &bits);
+    bits_ = static_cast<decltype(bits_)>(bits);
     old_ = ::SelectObject(dc_, bmp_);
     Fill(RGB(0x12, 0x34, 0x56));
   }
