@@ -78,10 +78,15 @@ BOOL Dlg_Base::DrawBackground(CDC* target) {
   RECT rc;
   GetClientRect(&rc);
   int w = rc.right - rc.left, h = rc.bottom - rc.top;
+  // Only the part the target shows is drawn: a control's face asks for the whole skin
+  // behind it, a small invalidated part repaints that part.
+  RECT part;
+  const bool partial = VisiblePart(target, &part);
+  if (partial && ::IsRectEmpty(&part)) return TRUE;
   CDC* mem = nullptr;
   {
     port::pace::Scope timed(port::pace::kStep, 0, true, "skin-draw");
-    mem = PrepareMemDC();
+    mem = PrepareMemDC(partial ? &part : nullptr);
   }
   port::pace::Scope timed(port::pace::kStep, 0, true, "skin-blt");
   if (mem && target && w > 0 && h > 0)

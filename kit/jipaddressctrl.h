@@ -24,4 +24,7 @@ class JIPAddressCtrl : public CIPAddressCtrl, public JObject {
 
  protected:
   void OnPaint();
+  void PreSubclassWindow() override;
+  // The four fields between the dots, in g_Font.
+  void PlaceFields();
 };

@@ -18,7 +18,17 @@ void JObject::ReleaseMemDC() {
   m_MemBitmap.DeleteObject();
 }
 
-CDC* JObject::PrepareMemDC() {
+bool JObject::VisiblePart(CDC* target, RECT* part) {
+  if (!target || !target->m_hDC || ::GetMapMode(target->m_hDC) != MM_TEXT ||
+      ::GetGraphicsMode(target->m_hDC) != GM_COMPATIBLE)
+    return false;
+  const int kind = ::GetClipBox(target->m_hDC, part);
+  if (kind == ERROR) return false;
+  if (kind == NULLREGION) ::SetRectEmpty(part);
+  return true;
+}
+
+CDC* JObject::PrepareMemDC(const RECT* only) {
   if (m_pOwner && m_pOwner->m_hWnd) m_pOwner->GetClientRect(&m_ClientRect);
   int w = m_ClientRect.right - m_ClientRect.left;
   int h = m_ClientRect.bottom - m_ClientRect.top;
@@ -40,6 +50,7 @@ CDC* JObject::PrepareMemDC() {
     m_MemSize = {w, h};
   }
   ::SaveDC(m_MemDC.m_hDC);
+  if (only) ::IntersectClipRect(m_MemDC.m_hDC, only->left, only->top, only->right, only->bottom);
   if (g_Font.m_hObject) m_MemDC.SelectObject(&g_Font);
   m_MemDC.SelectStockObject(NULL_BRUSH);
   m_MemDC.FillSolidRect(&m_ClientRect, SKIN_WHITE);

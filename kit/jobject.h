@@ -22,8 +22,13 @@ class JObject {
   // brush, transparent text background, DrawSkin, then the child region in
   // SKIN_KEY_COLOUR. Returns the memory DC (null when it cannot be made).
   // The DC and its bitmap are kept until ReleaseMemDC or a change of size, and
-  // each call starts again from the DC's state as made.
-  CDC* PrepareMemDC();
+  // each call starts again from the DC's state as made. With `only`, only that part (in
+  // client coordinates) is drawn right: the rest keeps whatever the DC held.
+  CDC* PrepareMemDC(const RECT* only = nullptr);
+  // The part of the owner's client area that `target` can show, when the target draws the
+  // client area at its own logical coordinates (a paint DC of the owner, or a DC given with
+  // WM_PRINTCLIENT): false when that is not known, and then the whole area counts.
+  static bool VisiblePart(CDC* target, RECT* part);
   // Deletes the memory DC and its bitmap.
   void ReleaseMemDC();
   // Adds a visible child's rectangle to the child region; a hidden child is

@@ -1,5 +1,6 @@
 #include "kit/keyed_blt.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -86,6 +87,22 @@ BOOL KeyedBlt(HDC target, int x, int y, int w, int h, HDC source, int sx, int sy
       ::GetDeviceCaps(source, BITSPIXEL) * ::GetDeviceCaps(source, PLANES) != 32 ||
       ::GetMapMode(target) != MM_TEXT || ::GetGraphicsMode(target) != GM_COMPATIBLE || ::GetLayout(target) != 0)
     return fallback();
+  // Only what the target can show is copied and looked at: a paint of a small part, or a
+  // control's face drawn from its parent's whole skin, costs that part alone.
+  RECT box;
+  const int visible = ::GetClipBox(target, &box);
+  if (visible == NULLREGION) return TRUE;
+  if (visible != ERROR) {
+    const int left = std::max(x, static_cast<int>(box.left)), top = std::max(y, static_cast<int>(box.top));
+    const int right = std::min(x + w, static_cast<int>(box.right)), bottom = std::min(y + h, static_cast<int>(box.bottom));
+    if (right <= left || bottom <= top) return TRUE;
+    sx += left - x;
+    sy += top - y;
+    x = left;
+    y = top;
+    w = right - left;
+    h = bottom - top;
+  }
   std::vector<std::uint32_t> px;
   if (!CopyPixels(source, sx, sy, w, h, &px)) return fallback();
   POINT at{x, y};

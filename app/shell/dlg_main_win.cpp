@@ -589,11 +589,16 @@ void Dlg_Main::DrawSkin(CDC* dc) {
 }
 
 BOOL Dlg_Main::DrawBackground(CDC* target) {
-  // Only the toolbar strip is the window's own to show; the grid covers the rest.
-  CDC* mem = PrepareMemDC();
+  // Only the toolbar strip is the window's own to show; the grid covers the rest. Of that,
+  // only the part the target shows is drawn (a combo's face asks for the skin behind it).
   CRect client;
   GetClientRect(&client);
   const int h = client.Height() < kToolbarHeight ? client.Height() : kToolbarHeight;
+  RECT part;
+  const bool partial = VisiblePart(target, &part);
+  const RECT strip{0, 0, client.Width(), h};
+  if (partial && !::IntersectRect(&part, &part, &strip)) return TRUE;
+  CDC* mem = PrepareMemDC(partial ? &part : nullptr);
   if (mem && target && client.Width() > 0 && h > 0)
     KeyedBlt(target->m_hDC, 0, 0, client.Width(), h, mem->m_hDC, 0, 0, SKIN_KEY_COLOUR);
   return TRUE;

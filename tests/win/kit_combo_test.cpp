@@ -1,6 +1,9 @@
 // JComboBox rows and face, JIPAddressCtrl background and dots, under Wine.
 #include "tests/win/kit_controls_support.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "kit/jcombobox.h"
 #include "kit/jipaddressctrl.h"
 
@@ -158,6 +161,45 @@ TEST(IpAddressCtrl, BackgroundAndDotsWhateverTheWidth) {
     EXPECT_EQ(::GetBkColor(edc), RGB(0xD6, 0xE0, 0xE8));
     EXPECT_EQ(::GetTextColor(edc), RGB(0x44, 0x44, 0x44));
     ::ReleaseDC(edit, edc);
+  }
+}
+
+// Made at the size of a dialog template and shown wider, as the dialogs do: the four fields
+// lie between the dots, measure in the font they draw with, and "255" fits in each.
+TEST(IpAddressCtrl, FieldsLieBetweenTheDotsAndHoldThreeDigits) {
+  RecordingParent parent;
+  ASSERT_TRUE(parent.Make());
+  for (int width : {150, 260}) {
+    JIPAddressCtrl ip;
+    ASSERT_TRUE(ip.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 130, 30), &parent, 1032));
+    ip.SetFont(&g_Font);
+    ip.MoveWindow(10, 10, width, 20);
+    ip.SetAddress(MAKEIPADDRESS(231, 255, 188, 200));
+    std::vector<CRect> fields;
+    for (HWND e = ::GetWindow(ip.m_hWnd, GW_CHILD); e; e = ::GetWindow(e, GW_HWNDNEXT)) {
+      RECT r;
+      ::GetWindowRect(e, &r);
+      ::MapWindowPoints(nullptr, ip.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+      fields.emplace_back(r);
+      EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(e, WM_GETFONT, 0, 0)), g_Font.m_hObject) << width;
+      RECT inside;
+      ::SendMessageW(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&inside));
+      HDC dc = ::GetDC(e);
+      HGDIOBJ old = ::SelectObject(dc, g_Font.m_hObject);
+      SIZE digits;
+      ::GetTextExtentPoint32W(dc, L"255", 3, &digits);
+      ::SelectObject(dc, old);
+      ::ReleaseDC(e, dc);
+      EXPECT_GE(inside.right - inside.left, digits.cx) << width << ": a field too narrow for 255";
+    }
+    ASSERT_EQ(fields.size(), 4u);
+    std::sort(fields.begin(), fields.end(), [](const CRect& a, const CRect& b) { return a.left < b.left; });
+    for (int i = 0; i < 3; ++i) {
+      const int dot = 36 * (i + 1);
+      EXPECT_LE(fields[i].right, dot) << width << " field " << i;
+      EXPECT_GE(fields[i + 1].left, dot + 2) << width << " field " << i + 1;
+    }
+    EXPECT_LE(fields[3].right, width);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -380,13 +381,17 @@ TEST(Skin, TheKeyedCopyShowsWhatTransparentBltShows) {
     const char* what;
     int x, y, sx, sy, w, h;
     POINT origin;
-    bool clipped;
+    RECT clip;  // empty: the target is not clipped
   } cases[] = {
-      {"the whole source", 0, 0, 0, 0, 120, 60, {0, 0}, false},
-      {"a part of it, elsewhere", 30, 20, 10, 5, 100, 50, {0, 0}, false},
-      {"the target's origin moved", 10, 10, 0, 0, 120, 60, {-5, 7}, false},
-      {"the target clipped", 0, 0, 0, 0, 120, 60, {0, 0}, true},
-      {"no key in it", 0, 0, 0, 0, 40, 8, {0, 0}, false},
+      {"the whole source", 0, 0, 0, 0, 120, 60, {0, 0}, {}},
+      {"a part of it, elsewhere", 30, 20, 10, 5, 100, 50, {0, 0}, {}},
+      {"the target's origin moved", 10, 10, 0, 0, 120, 60, {-5, 7}, {}},
+      {"the target clipped", 0, 0, 0, 0, 120, 60, {0, 0}, {20, 10, 90, 45}},
+      // Only what the target can show is copied: these cut the copy down first.
+      {"a part elsewhere, clipped, the origin moved", 30, 20, 10, 5, 100, 50, {-5, 7}, {35, 22, 70, 61}},
+      {"clipped to a strip across a key run", 0, 0, 0, 0, 120, 60, {0, 0}, {0, 12, 200, 14}},
+      {"clipped to nothing of it", 0, 0, 0, 0, 120, 60, {0, 0}, {150, 80, 190, 110}},
+      {"no key in it", 0, 0, 0, 0, 40, 8, {0, 0}, {}},
   };
   for (const Case& c : cases) {
     auto shown = [&](bool keyed) {
@@ -394,7 +399,7 @@ TEST(Skin, TheKeyedCopyShowsWhatTransparentBltShows) {
       fill(screen, {0, 0, 100, 60}, RGB(0xAB, 0xCD, 0xEF));
       const int saved = ::SaveDC(screen);
       ::SetViewportOrgEx(screen, c.origin.x, c.origin.y, nullptr);
-      if (c.clipped) ::IntersectClipRect(screen, 20, 10, 90, 45);
+      if (!::IsRectEmpty(&c.clip)) ::IntersectClipRect(screen, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
       if (keyed)
         EXPECT_TRUE(KeyedBlt(screen, c.x, c.y, c.w, c.h, source, c.sx, c.sy, SKIN_KEY_COLOUR)) << c.what;
       else
@@ -417,6 +422,54 @@ TEST(Skin, TheKeyedCopyShowsWhatTransparentBltShows) {
   ::DeleteDC(source);
   ::ReleaseDC(wnd, screen);
   ::DestroyWindow(wnd);
+}
+
+// A target that shows only part of the window (a control's face drawn from the skin behind
+// it, a DC clipped to a small update) gets exactly that part of the whole skin, and a whole
+// draw after it is whole again.
+TEST(Skin, APartAskedForIsThatPartOfTheWholeSkin) {
+  LanguageGuard guard;
+  SetLanguage(1033);
+  DialogTemplate t = ProbeTemplate();
+  SkinProbe dlg(IDS_CAPTION_DATE_TIME, &t);
+  bool checked = false;
+  dlg.script = [&](SkinProbe* d, int) {
+    CRect client;
+    d->GetClientRect(&client);
+    const int w = client.Width(), h = client.Height();
+    auto whole = [&] {
+      auto s = std::make_unique<kittest::Surface>(w, h);
+      d->SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(s->dc()), PRF_CLIENT);
+      return s;
+    };
+    const std::unique_ptr<kittest::Surface> full = whole();
+    const RECT parts[] = {{55, 5, 95, 35}, {100, 30, 160, 60}, {0, 0, 10, 10}, {w - 7, h - 5, w, h}};
+    for (const RECT& r : parts) {
+      const int pw = r.right - r.left, ph = r.bottom - r.top;
+      // Shifted, as a control asks for the skin behind it.
+      kittest::Surface face(pw, ph);
+      ::SetViewportOrgEx(face.dc(), -r.left, -r.top, nullptr);
+      d->SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(face.dc()), PRF_CLIENT);
+      // Clipped, as a paint of a small update.
+      kittest::Surface clipped(w, h);
+      ::IntersectClipRect(clipped.dc(), r.left, r.top, r.right, r.bottom);
+      d->SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(clipped.dc()), PRF_CLIENT);
+      int wrong = 0, outside = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+          if (in) wrong += (face.At(x - r.left, y - r.top) != full->At(x, y)) + (clipped.At(x, y) != full->At(x, y));
+          else outside += clipped.At(x, y) != RGB(0x12, 0x34, 0x56);
+        }
+      EXPECT_EQ(0, wrong) << r.left << "," << r.top;
+      EXPECT_EQ(0, outside) << r.left << "," << r.top << ": drawn outside the clipping";
+    }
+    EXPECT_TRUE(whole()->SameAs(*full)) << "a whole draw after the parts";
+    checked = true;
+    d->EndDialog(IDOK);
+  };
+  dlg.DoModal();
+  EXPECT_TRUE(checked);
 }
 
 TEST(Skin, EachPaintDrawsTheSkinOnceAndAnEraseOutsideAPaintIsNoPaint) {
