@@ -307,13 +307,24 @@ CRect InClient(CWnd* parent, CWnd* child) {
   return r;
 }
 
-TEST(Skin, MemoryDcKeysChildrenAndSkinAreasAndReselectsTheFont) {
+// Runs `body` once inside a shown probe dialog in English, then closes it.
+void InProbe(const std::function<void(SkinProbe*)>& body) {
   LanguageGuard guard;
   SetLanguage(1033);
   DialogTemplate t = ProbeTemplate();
   SkinProbe dlg(IDS_CAPTION_DATE_TIME, &t);
-  bool checked = false;
+  bool ran = false;
   dlg.script = [&](SkinProbe* d, int) {
+    body(d);
+    ran = true;
+    d->EndDialog(IDOK);
+  };
+  dlg.DoModal();
+  EXPECT_TRUE(ran);
+}
+
+TEST(Skin, MemoryDcKeysChildrenAndSkinAreasAndReselectsTheFont) {
+  InProbe([&](SkinProbe* d) {
     CDC* mem = d->PrepareMemDC();
     ASSERT_NE(nullptr, mem);
     CRect shown = InClient(d, &d->shown), hidden = InClient(d, &d->hidden);
@@ -345,11 +356,7 @@ TEST(Skin, MemoryDcKeysChildrenAndSkinAreasAndReselectsTheFont) {
     d->FrameChild(mem, &d->shown);
     EXPECT_EQ(RGB(0x5B, 0x8F, 0xC7), mem->GetPixel(shown.left - 1, shown.top + 3));
     EXPECT_EQ(RGB(0x5B, 0x8F, 0xC7), mem->GetPixel(shown.right, shown.top + 3));
-    checked = true;
-    d->EndDialog(IDOK);
-  };
-  dlg.DoModal();
-  EXPECT_TRUE(checked);
+  });
 }
 
 TEST(Skin, TheKeyedCopyShowsWhatTransparentBltShows) {
@@ -428,12 +435,7 @@ TEST(Skin, TheKeyedCopyShowsWhatTransparentBltShows) {
 // it, a DC clipped to a small update) gets exactly that part of the whole skin, and a whole
 // draw after it is whole again.
 TEST(Skin, APartAskedForIsThatPartOfTheWholeSkin) {
-  LanguageGuard guard;
-  SetLanguage(1033);
-  DialogTemplate t = ProbeTemplate();
-  SkinProbe dlg(IDS_CAPTION_DATE_TIME, &t);
-  bool checked = false;
-  dlg.script = [&](SkinProbe* d, int) {
+  InProbe([&](SkinProbe* d) {
     CRect client;
     d->GetClientRect(&client);
     const int w = client.Width(), h = client.Height();
@@ -465,18 +467,11 @@ TEST(Skin, APartAskedForIsThatPartOfTheWholeSkin) {
       EXPECT_EQ(0, outside) << r.left << "," << r.top << ": drawn outside the clipping";
     }
     EXPECT_TRUE(whole()->SameAs(*full)) << "a whole draw after the parts";
-    checked = true;
-    d->EndDialog(IDOK);
-  };
-  dlg.DoModal();
-  EXPECT_TRUE(checked);
+  });
 }
 
 TEST(Skin, EachPaintDrawsTheSkinOnceAndAnEraseOutsideAPaintIsNoPaint) {
-  DialogTemplate t = ProbeTemplate();
-  SkinProbe dlg(IDS_CAPTION_DATE_TIME, &t);
-  bool checked = false;
-  dlg.script = [&](SkinProbe* d, int) {
+  InProbe([&](SkinProbe* d) {
     // The window's pixels made black, then painted: white again where the skin is white.
     auto paintedWhite = [d](UINT flags) {
       HDC screen = ::GetDC(d->m_hWnd);
@@ -500,11 +495,7 @@ TEST(Skin, EachPaintDrawsTheSkinOnceAndAnEraseOutsideAPaintIsNoPaint) {
     EXPECT_EQ(SKIN_WHITE, other.At(2, 2));
     EXPECT_TRUE(paintedWhite(0));
     EXPECT_EQ(1, d->draws) << "the paint after an erase of another DC";
-    checked = true;
-    d->EndDialog(IDOK);
-  };
-  dlg.DoModal();
-  EXPECT_TRUE(checked);
+  });
 }
 
 TEST(Skin, DrawTextAtPlacesAndMeasures) {
