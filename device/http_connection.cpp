@@ -56,9 +56,11 @@ constexpr int kDone = 1;
 constexpr int kNotHttp = port::kNetFailed;
 
 // The bound on a whole request: kWholeRequestTimeouts time-outs from its start, and on top
-// of them the time its received bytes take at kSaneBytesPerSecond. A transfer that keeps to
-// that rate never reaches the bound; a device that drips bytes does, soon after the
-// time-outs.
+// of them the time its body takes at kSaneBytesPerSecond. Only what carries the body earns
+// that time: its bytes, and a chunk's size and line ends. A body that keeps to that rate
+// never reaches the bound; a device that drips it does, soon after the time-outs, and so does
+// one that sends anything else instead (heads, blank lines, chunk extensions, trailers),
+// however fast.
 class RequestClock {
  public:
   explicit RequestClock(int timeoutMs)
@@ -66,7 +68,7 @@ class RequestClock {
         m_start(port::SteadyMs()),
         m_base(static_cast<std::int64_t>(timeoutMs) * kWholeRequestTimeouts) {}
   int TimeoutMs() const { return m_timeoutMs; }
-  void Received(int n) { m_bytes += static_cast<std::uint64_t>(n); }
+  void Earned(std::size_t n) { m_bytes += static_cast<std::uint64_t>(n); }
   std::int64_t Deadline() const {
     return m_start + m_base + static_cast<std::int64_t>(m_bytes * 1000 / kSaneBytesPerSecond);
   }
@@ -97,7 +99,6 @@ class Connection {
     char tmp[8192];
     int n = m_stream->Receive(tmp, sizeof tmp, wait);
     if (n <= 0) return n;
-    m_clock.Received(n);
     // What was consumed goes before the buffer grows.
     if (m_pos > 0 && m_pos * 2 >= m_in.size()) {
       m_in.erase(0, m_pos);
@@ -107,6 +108,8 @@ class Connection {
     return kDone;
   }
   std::size_t Available() const { return m_in.size() - m_pos; }
+  // Bytes taken that carry the body: they add to the request's time.
+  void Earn(std::size_t n) { m_clock.Earned(n); }
   // One line without its CR LF, of at most maxLen bytes: kDone, or why none came.
   int Line(std::string* line, std::size_t maxLen) {
     for (;;) {
@@ -186,6 +189,7 @@ int CopyBody(Connection& c, std::uint64_t n, char* buf, std::size_t room, std::s
     std::size_t want = room - *stored;
     if (n < want) want = static_cast<std::size_t>(n);
     std::size_t k = c.Take(buf + *stored, want);
+    c.Earn(k);
     *stored += k;
     n -= k;
   }
@@ -204,19 +208,35 @@ bool ParseLength(const std::string& text, std::uint64_t* out) {
   return true;
 }
 
-// Reads the chunks of a chunked body and the trailer after the last one.
+// The hex digits of a chunk size written without leading zeros.
+std::size_t HexDigits(unsigned long long size) {
+  std::size_t n = 1;
+  while (size >>= 4) ++n;
+  return n;
+}
+
+// Reads the chunks of a chunked body and the trailer after the last one. A chunk's size and
+// its two line ends earn time as its data does (a body sent in tiny chunks is still a body);
+// a chunk extension, a blank line beyond the one that ends a chunk, and the trailer do not.
 int ReadChunked(Connection& c, char* buf, std::size_t room, std::size_t* stored, bool* full, std::size_t* headBytes) {
+  bool chunkOpen = false;  // a chunk's data came, the line end after it not yet
   for (;;) {
     std::string line;
     int got = c.Line(&line, 1024);
     if (got != kDone) return got;
-    if (Trim(line).empty()) continue;  // the CR LF that ends the previous chunk
+    if (Trim(line).empty()) {  // the CR LF that ends the previous chunk
+      if (chunkOpen) c.Earn(2);
+      chunkOpen = false;
+      continue;
+    }
     char* end = nullptr;
     unsigned long long size = std::strtoull(line.c_str(), &end, 16);
     if (end == line.c_str()) return kNotHttp;
     if (size == 0) break;
+    c.Earn(HexDigits(size) + 2);
     got = CopyBody(c, size, buf, room, stored, full);
     if (got != kDone || *full) return got;
+    chunkOpen = true;
   }
   // The trailer: header lines up to an empty line. Left unread it would be taken for the
   // next reply on this connection.

@@ -4,11 +4,15 @@
 // orderly close. Nothing is kept from one request to the next.
 //
 // Every wait is bounded: connect and each receive by the caller's time-out, the whole request
-// by kWholeRequestTimeouts of them plus the time its bytes take at kSaneBytesPerSecond (a
-// transfer at that rate or faster is never cut; one that drips is), the heads of a reply
-// (interim ones included) by kMaxHeadBytes, the interim replies by kMaxInterimReplies. A
-// request is abandoned at once when its thread is asked to stop (port/stop_scope.h). A request
-// is never sent twice: once it may have reached the server, a failure is the answer.
+// by kWholeRequestTimeouts of them plus the time its body takes at kSaneBytesPerSecond, the
+// heads of a reply (interim ones included) by kMaxHeadBytes, the interim replies by
+// kMaxInterimReplies. Only the body earns time: its bytes, and the size and line ends of each
+// chunk of a chunked one. A body that comes at that rate or faster is never cut, in one piece
+// or in many small chunks; one that drips is, and so is a reply that goes on sending anything
+// else (heads, blank lines, chunk extensions, trailers), however fast: a 200 cut off that way
+// is no answer, another status is still the answer, without its body. A request is abandoned
+// at once when its thread is asked to stop (port/stop_scope.h). A request is never sent
+// twice: once it may have reached the server, a failure is the answer.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -57,7 +57,7 @@ bool LeadingNumber(const std::string& piece, int* value) {
 }
 
 bool ReadSize(const std::string& entry, std::pair<int, int>* size) {
-  const std::vector<std::string> parts = Split(entry, "NPxX;");
+  const std::vector<std::string> parts = Split(entry, "NPxX");
   return parts.size() >= 2 && LeadingNumber(parts[0], &size->first) && LeadingNumber(parts[1], &size->second) &&
          size->first > 0 && size->second > 0;
 }
@@ -91,10 +91,22 @@ std::string CapabilityList(const std::string& reply) {
   return reply.substr(open + 1, end - (open + 1));
 }
 
-// Whether the list holds `value` as one of its entries (blanks around an entry allowed; some
-// devices part their entries with ';').
+// The entries of a capability list, in order, empty ones included: parted by ',' or, on some
+// devices, by ';'.
+std::vector<std::string> ListEntries(const std::string& list) {
+  std::vector<std::string> out;
+  std::size_t p = 0;
+  for (;;) {
+    const std::size_t e = list.find_first_of(",;", p);
+    out.push_back(list.substr(p, e == std::string::npos ? std::string::npos : e - p));
+    if (e == std::string::npos) return out;
+    p = e + 1;
+  }
+}
+
+// Whether the list holds `value` as one of its entries (blanks around an entry allowed).
 bool ListsEntry(const std::string& list, const std::string& value) {
-  for (const std::string& entry : Split(list, ",;"))
+  for (const std::string& entry : ListEntries(list))
     if (Trimmed(entry) == value) return true;
   return false;
 }
@@ -150,10 +162,10 @@ std::wstring AdjustCodec(const std::string& platform, const std::wstring& codec,
 
 ResolutionCapability ParseResolutionCapability(const std::string& reply) {
   ResolutionCapability cap;
-  const std::string list = CapabilityList(reply);
-  cap.first = list.substr(0, std::min(list.find(','), kFirstEntryChars));
+  const std::vector<std::string> entries = ListEntries(CapabilityList(reply));
+  cap.first = entries.front().substr(0, kFirstEntryChars);
   cap.ntsc = cap.first.find('N') != std::string::npos;
-  for (const std::string& entry : Split(list, ",")) {
+  for (const std::string& entry : entries) {
     std::pair<int, int> size;
     if (ReadSize(entry, &size)) cap.sizes.push_back(size);
   }

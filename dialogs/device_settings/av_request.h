@@ -33,7 +33,8 @@ std::wstring AdjustCodec(const std::string& platform, const std::wstring& codec,
 
 // ---- resolution ----------------------------------------------------------
 // A device's resolution capability list: the text between the first pair of quotes of its
-// reply, its entries as width and height (entries without both numbers are left out).
+// reply, parted into entries at ',' or ';' (devices use either), the entries read as width
+// and height (entries without both numbers are left out).
 struct ResolutionCapability {
   std::string first;  // the first entry as listed ("N1920x1080"), empty when none
   bool ntsc = false;  // the first entry holds an 'N'

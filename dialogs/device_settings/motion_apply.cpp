@@ -93,12 +93,13 @@ int ApplyMotionToChannel(const BatchContext& context, int channel, const DeviceJ
       !ParseImageRect(reply, &image))
     return kMotionFailed;
 
-  // The windows the device has now, for those the user keeps as they are: a window that is to
-  // be kept but cannot be read is never overwritten with an empty one.
+  // The windows the device has now, for those the user keeps as they are, read from whatever
+  // its answer holds: some devices tell their windows and then "ERROR" after them. A window
+  // that is to be kept but cannot be read is never overwritten with an empty one.
   MotionRect current[kMotionWindows];
-  unsigned read = 0;
-  if (SettingsRequest(context, job.address, encoder + ch + L"&MOTION_CONFIG", reply) > 0)
-    read = ParseCurrentWindows(reply, current);
+  reply[0] = '\0';
+  SettingsRequest(context, job.address, encoder + ch + L"&MOTION_CONFIG", reply);
+  const unsigned read = ParseCurrentWindows(reply, current);
   for (int i = 0; i < kMotionWindows; ++i)
     if (NeedsCurrentWindow(s.windows[i]) && !(read & (1u << i))) return kMotionFailed;
 

@@ -181,7 +181,14 @@ TEST(AvRequestTexts, ResolutionChosenFromTheCapabilityList) {
       {CapReply("P720x576,P352x288"), 3, L"P720x576"},
       {CapReply("N1920x1080,N1280x720"), 0, L"N1920x1080"},          // "Max": the first entry
       {CapReply("N1920x1080,foo,N1280,N640x480"), 2, L"N640x480"},    // entries without two numbers left out
+      // Entries parted by ';', or by both, are read as those parted by ',' for every choice.
       {CapReply("N1280x720;N640x480"), 4, L"N640x480"},
+      {CapReply("N1920x1080;N1280x720;N640x480"), 0, L"N1920x1080"},
+      {CapReply("N1920x1080;N1280x720;N640x480"), 2, L"N1280x720"},
+      {CapReply("N1920x1080;N1280x720;N640x480"), 3, L"N640x480"},  // 720x480 is nearest 640x480
+      {CapReply("N1920x1080;N1280x720,N640x480"), 3, L"N640x480"},
+      {CapReply("P1920x1080;P1280x720"), 3, L"P1280x720"},
+      {CapReply(";N1920x1080"), 0, L""},  // the first entry is empty
       {CapReply("abc"), 2, L""},   // nothing usable
       {CapReply("abc"), 0, L""},
       {"VIDEO_RESOLUTION_CAP=N1280x720", 4, L""},  // no quotes
@@ -577,6 +584,10 @@ TEST_F(AvDevices, WhatTheListsHoldIsWhatIsSent) {
        E + L"CHANNEL=1&VIDEO_RESOLUTION=N640x480", L"N1280x720"},
       {"Max with a first entry that is no resolution", 0, 3, CapReply("N1920x1080&SYSTEM_RESET=1,N1280x720"), "", 533,
        resCap, L"SYSTEM_RESET"},
+      {"Max of a list parted by ';'", 0, 3, CapReply("N1920x1080;N1280x720;N640x480"), "", 0,
+       E + L"CHANNEL=1&VIDEO_RESOLUTION=N1920x1080", L""},
+      {"D1 from a list parted by ';'", 3, 3, CapReply("N1920x1080;N1280x720;N640x480"), "", 0,
+       E + L"CHANNEL=1&VIDEO_RESOLUTION=N640x480", L""},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -303,6 +303,34 @@ TEST_F(MotionDevices, NothingIsWrittenWhenTheDeviceCannotBeRead) {
     EXPECT_EQ(devices.RequestsOf(ip), c.requests) << c.name;
   }
 
+  // The windows are read from whatever the answer holds, a failed one included: only a window
+  // to keep that it does not hold stops the step.
+  const std::string windows = "MOTION_CONFIG='1,1,0,0,9,9,70,1,10'\nMOTION_CONFIG='2,1,0,0,9,9,70,1,10'\n";
+  struct Answer {
+    const char* name;
+    int result;
+    std::string body;
+    int expected;
+  } answers[] = {
+      {"the windows, then ERROR", -2, windows + "MOTION_CONFIG='3,1,1,1,200,100,70,1,10'\nERROR\n", 0},
+      {"the windows in a refused answer", -3, windows + "MOTION_CONFIG='3,1,1,1,200,100,70,1,10'\n", 0},
+      {"ERROR alone", -2, "ERROR\n", 529},
+      {"the kept window missing, then ERROR", -2, windows + "ERROR\n", 529},
+      {"no answer", -1, "", 529},
+  };
+  for (const Answer& a : answers) {
+    const std::wstring ip = L"10.0.7." + std::to_wstring(++n);
+    devices.rules.push_back({ip, cfg, a.result, a.body, 1});
+    Device(ip);
+    EXPECT_EQ(ApplyMotionToDevice(context, Job(ip)), a.expected) << a.name;
+    const std::vector<std::wstring> requests = devices.RequestsOf(ip);
+    if (a.expected == 0) {
+      EXPECT_EQ(requests, Sequence(1)) << a.name;
+    } else {
+      EXPECT_EQ(requests, (std::vector<std::wstring>{kInfo, res, cfg})) << a.name;
+    }
+  }
+
   // Without a window to keep, a device that does not tell its windows still gets the others.
   records.motion.windows[2].Type = kMotionFullImage;
   devices.rules.push_back({L"10.0.7.50", E + L"CHANNEL=1&MOTION_CONFIG", -1, "", 1});

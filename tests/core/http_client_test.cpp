@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,15 +28,21 @@ std::string Reply(const std::string& status, const std::string& body, const std:
   return "HTTP/1.1 " + status + "\r\n" + extra + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-std::string Chunked(const std::string& head, const std::string& body, const std::string& trailer = "") {
-  std::string out = head + "Transfer-Encoding: chunked\r\n\r\n";
-  for (std::size_t p = 0; p < body.size(); p += 5) {
-    std::string piece = body.substr(p, 5);
-    char size[16];
-    std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
-    out += size + piece + "\r\n";
+// The chunks that carry `body`, `size` bytes each, with `extension` after each size; no last
+// chunk.
+std::string Chunks(const std::string& body, std::size_t size, const std::string& extension = "") {
+  std::string out;
+  for (std::size_t p = 0; p < body.size(); p += size) {
+    std::string piece = body.substr(p, size);
+    char line[16];
+    std::snprintf(line, sizeof line, "%zx", piece.size());
+    out += line + extension + "\r\n" + piece + "\r\n";
   }
-  return out + "0\r\n" + trailer + "\r\n";
+  return out;
+}
+
+std::string Chunked(const std::string& head, const std::string& body, const std::string& trailer = "") {
+  return head + "Transfer-Encoding: chunked\r\n\r\n" + Chunks(body, 5) + "0\r\n" + trailer + "\r\n";
 }
 
 struct Outcome {
@@ -201,30 +208,65 @@ TEST(HttpClient, ACutOffBodyIsNoAnswer) {
 }
 
 TEST(HttpClient, TheWholeRequestBoundsADripButNotASaneRate) {
+  // Only what carries the body earns time beyond the two time-outs (300 ms each here): its
+  // bytes, and the sizes and line ends of its chunks. Blank lines, chunk extensions and trailer
+  // lines earn nothing, however fast they come. Every reply below that is not a drip comes at
+  // 1 KiB every 50 ms (20 KiB/s) and would take about 1.2 s or more.
+  const std::string ok200 = "HTTP/1.1 200 OK\r\n";
+  const std::string chunked = "Transfer-Encoding: chunked\r\n\r\n";
+  std::string crlfs;
+  for (int i = 0; i < 30 * 1024; ++i) crlfs += "\r\n";  // 60 KiB: 3 s at 20 KiB/s
+  std::string trailer;
+  while (trailer.size() < 56 * 1024) trailer += "X-Pad: 0123456789abcdef0123456789abcdef0123456789abcdef0123\r\n";
+  const std::string small(4 * 1024, 's');
   struct Case {
     const char* what;
-    std::size_t bodyBytes, piece;
+    std::string bytes;  // the whole reply
+    std::size_t head;   // bytes that come at once, before the pace sets in
+    std::size_t piece;
     int delayMs;
     bool ok;
-  } cases[] = {
-      // A byte every 40 ms keeps each receive within the 300 ms time-out; the request as a
-      // whole still ends soon after two time-outs, and what came is no answer.
-      {"a byte every 40 ms", 100000, 1, 40, false},
-      // 24 KiB at 20 KiB/s: 1.2 s, twice as long as two time-outs, and whole.
-      {"1 KiB every 50 ms", 24 * 1024, 1024, 50, true},
+    int status;        // of an answer
+    std::string body;  // what is stored
+  };
+  const std::string lengthHead = ok200 + "Content-Length: 100000\r\n\r\n";
+  const std::string saneHead = ok200 + "Content-Length: 24576\r\n\r\n";
+  const Case cases[] = {
+      // A byte every 40 ms keeps each receive within the time-out; the request as a whole
+      // still ends soon after two time-outs, and what came is no answer.
+      {"a byte every 40 ms", lengthHead + std::string(100000, 'd'), lengthHead.size(), 1, 40, false, 0, ""},
+      {"a large body at a sane rate", saneHead + std::string(24 * 1024, 'd'), saneHead.size(), 1024, 50, true, 200,
+       std::string(24 * 1024, 'd')},
+      // Six bytes on the wire for every byte of the body: the framing of a chunk earns too.
+      {"a body in chunks of one byte", ok200 + chunked + Chunks(small, 1) + "0\r\n\r\n", 0, 1024, 50, true, 200,
+       small},
+      {"one chunk, then blank lines", ok200 + chunked + "5\r\nhello\r\n" + crlfs + "0\r\n\r\n", 0, 1024, 50,
+       false, 0, ""},
+      {"blank lines before the first chunk", ok200 + chunked + crlfs + "5\r\nhello\r\n0\r\n\r\n", 0, 1024, 50,
+       false, 0, ""},
+      {"chunks of one byte with long extensions",
+       ok200 + chunked + Chunks(std::string(60, 'x'), 1, ";e=" + std::string(1000, 'e')) + "0\r\n\r\n", 0, 1024,
+       50, false, 0, ""},
+      {"trailer lines after the last chunk", ok200 + chunked + "5\r\nhello\r\n0\r\n" + trailer + "\r\n", 0,
+       1024, 50, false, 0, ""},
+      // Another status is the device's answer all the same, once its time is up.
+      {"a 404 with blank lines", "HTTP/1.1 404 Not Found\r\n" + chunked + "9\r\nnot found\r\n" + crlfs +
+       "0\r\n\r\n", 0, 1024, 50, true, 404, ""},
   };
   for (const Case& c : cases) {
     ScriptedServer server;
-    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(c.bodyBytes) + "\r\n\r\n";
-    server.AddConnection({{head + std::string(c.bodyBytes, 'd'), ReplyEnd::Close, c.piece, c.delayMs, head.size()}});
+    server.AddConnection({{c.bytes, ReplyEnd::Close, c.piece, c.delayMs, c.head}});
     Outcome o = Fetch(server, 300, 64 * 1024, false);
     EXPECT_EQ(o.ok, c.ok) << c.what;
     if (c.ok) {
-      EXPECT_EQ(o.body.size(), c.bodyBytes) << c.what;
+      EXPECT_EQ(o.result.status, c.status) << c.what;
+    }
+    EXPECT_EQ(o.body, c.body) << c.what;
+    // A whole body outlasts the two time-outs; anything cut ends soon after them.
+    if (c.ok && c.status == 200) {
       EXPECT_GT(o.ms, 600) << c.what;
     } else {
-      EXPECT_EQ(o.body, "") << c.what;
-      EXPECT_LT(o.ms, 2000) << c.what;
+      EXPECT_LT(o.ms, 1500) << c.what;
     }
   }
 }

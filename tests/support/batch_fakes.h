@@ -137,7 +137,7 @@ class ScriptedDevices : public DeviceRequests {
     std::wstring host;
     std::wstring pathPrefix;
     int result;             // what GetCgi returns: a length, or -1, -2, -3
-    std::string body = "";  // the reply stored for a positive result
+    std::string body = "";  // the reply stored; none for -1 (no answer)
     int times = -1;         // how many requests the rule answers (-1: all)
   };
   std::vector<Rule> rules;
@@ -162,7 +162,9 @@ class ScriptedDevices : public DeviceRequests {
       }
     }
     if (reply && replySize > 0) {
-      const std::size_t n = result > 0 ? std::min<std::size_t>(body.size(), static_cast<std::size_t>(replySize) - 1) : 0;
+      // Like the HTTP client: a reply judged a failure is still stored; no answer stores none.
+      const std::size_t n =
+          result != -1 ? std::min<std::size_t>(body.size(), static_cast<std::size_t>(replySize) - 1) : 0;
       body.copy(reply, n);
       reply[n] = '\0';
     }
