@@ -170,6 +170,8 @@ std::vector<int> ChannelNumbers(const BatchRow& row) {
   return numbers;
 }
 
+bool SameDeviceMac(const std::wstring& a, const std::wstring& b) { return !a.empty() && Folded(a) == Folded(b); }
+
 void KeepOnePerDevice(std::vector<BatchRow>& rows) {
   std::vector<std::wstring> seen;
   std::vector<BatchRow> kept;

@@ -42,6 +42,9 @@ struct BatchSelection {
 // Keeps the first row of every device: a MAC that a row above already has takes no part
 // (rows without a MAC are kept).
 void KeepOnePerDevice(std::vector<BatchRow>& rows);
+// Whether two MAC texts name one device, as KeepOnePerDevice tells them: the whole texts,
+// letters without regard to case. An empty text names no device.
+bool SameDeviceMac(const std::wstring& a, const std::wstring& b);
 
 // Which rows a command accepts.
 enum class SelectionCheck {

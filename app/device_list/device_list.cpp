@@ -165,20 +165,37 @@ RowHandle DeviceList::AddDeviceRow(const DeviceRecord& r) {
   return row;
 }
 
-int DeviceList::OnIpSetReply(const std::uint8_t* ack, bool* success) {
+bool DeviceList::OnIpSetReply(const std::uint8_t* ack, IpSetAck* said) {
   IpSetAck read;
-  if (!ReadIpSetAck(ack, &read)) return -1;
+  if (!ReadIpSetAck(ack, &read)) return false;
   const int macCell = ShowCameraName() ? 3 : 2;
-  const std::vector<RowHandle> checked = m_ops.CheckedRows();
-  for (std::size_t i = 0; i < checked.size(); ++i) {
+  for (RowHandle row : m_ops.CheckedRows()) {
     // The whole field against the whole cell: a longer MAC text that begins alike is another.
-    const std::wstring cell = m_ops.GetCell(checked[i], macCell);
+    const std::wstring cell = m_ops.GetCell(row, macCell);
     if (cell.empty() || port::ToLocal8(cell) != read.mac) continue;
-    m_ops.BlockRow(checked[i]);
-    if (success) *success = read.result == 0;
-    return static_cast<int>(i);
+    m_ops.BlockRow(row);
+    if (said) *said = read;
+    return true;
   }
-  return -1;
+  return false;
+}
+
+void DeviceList::SetRowAddress(RowHandle row, const std::wstring& ip) {
+  std::lock_guard<std::recursive_mutex> l(m_lock);
+  // A channel row is entered under its channel text, which its answers carry whatever its
+  // first cell shows: its entry stays.
+  if (m_channelParent.count(row) == 0) {
+    std::vector<std::wstring> macs;
+    for (auto it = m_rowMap.begin(); it != m_rowMap.end();)
+      if (it->second.second == row) {
+        macs.push_back(it->second.first);
+        it = m_rowMap.erase(it);
+      } else {
+        ++it;
+      }
+    for (const std::wstring& mac : macs) m_rowMap.emplace(ip, std::make_pair(mac, row));
+  }
+  m_ops.SetCell(row, 0, ip);
 }
 
 void DeviceList::DeleteRowLocked(RowHandle row) {

@@ -12,6 +12,7 @@
 
 #include "grid/grid_rows.h"
 #include "device/device_record.h"
+#include "device/ip_set_packet.h"
 
 // WM_DEVICE_FOUND lParam flags (a status id sits in the low 24 bits). FOUND_IPSET_REPLY is
 // device/device_searcher.h's.
@@ -81,10 +82,16 @@ class DeviceList {
   RowHandle AddDeviceRow(const DeviceRecord& record);
   RowHandle FindRow(const std::wstring& ip, const std::wstring& mac) const;
 
-  // An IP-set acknowledgement (228 bytes): blocks the first checked row whose MAC cell
-  // matches and returns its position among the checked rows, with *success from the
-  // result code; -1 when the reply is not an acknowledgement or matches no checked row.
-  int OnIpSetReply(const std::uint8_t* ack, bool* success);
+  // An IP-set acknowledgement (228 bytes): blocks the first checked row whose MAC cell holds
+  // the whole MAC field. True, with what the device said in *said (its MAC text and result),
+  // when a checked row matched; false when the reply is not an acknowledgement or matches no
+  // checked row. Which device of a batch it answers is the batch's to tell, by that MAC.
+  bool OnIpSetReply(const std::uint8_t* ack, IpSetAck* said);
+
+  // A row's address changed (a device back from its upgrade at another one): cell 0 shows the
+  // new address and a device row's entry in the row map follows it, so that the device's
+  // next answer updates this row instead of adding a second one.
+  void SetRowAddress(RowHandle row, const std::wstring& ip);
 
   // Removes the rows of an IP (the manual device first, then every row-map entry), each
   // device row with its channel rows; the row count drops by the device rows that went.

@@ -489,9 +489,9 @@ LRESULT Dlg_Main::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       port::pace::HandOver taken;
       if (static_cast<unsigned long>(lParam) == FOUND_IPSET_REPLY) {
         // The row is blocked, and what the device said goes to the batch that checks it.
-        bool ok = false;
-        const int at = m_List.OnIpSetReply(reinterpret_cast<const std::uint8_t*>(wParam), &ok);
-        if (at >= 0) m_IpSetDiscovery.Acknowledged(static_cast<std::size_t>(at), ok);
+        IpSetAck said;
+        if (m_List.OnIpSetReply(reinterpret_cast<const std::uint8_t*>(wParam), &said))
+          m_IpSetDiscovery.Acknowledged(said);
         return 0;
       }
       if (!wParam || !Tree()) return 0;
@@ -502,6 +502,11 @@ LRESULT Dlg_Main::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       const auto* ask = reinterpret_cast<const WatchSearchAsk*>(lParam);
       return ask && WatchSearch(ask->local, ask->userSearches) ? 1 : 0;
     }
+    case WM_DEVICE_ADDRESS:
+      // The row map follows the row's new address.
+      if (lParam && Tree() && Tree()->HasRow(static_cast<RowHandle>(wParam)))
+        m_List.SetRowAddress(static_cast<RowHandle>(wParam), reinterpret_cast<const wchar_t*>(lParam));
+      return 0;
     case WM_CONFLICT_FOUND:
       m_List.ApplyConflict(static_cast<RowHandle>(wParam), static_cast<std::uint32_t>(lParam));
       return 0;

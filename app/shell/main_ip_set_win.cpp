@@ -12,13 +12,13 @@ void MainIpSetDiscovery::TrackAcks(std::shared_ptr<IpSetAcks> acks) {
   m_Acks = std::move(acks);
 }
 
-void MainIpSetDiscovery::Acknowledged(std::size_t index, bool success) {
+void MainIpSetDiscovery::Acknowledged(const IpSetAck& said) {
   std::shared_ptr<IpSetAcks> acks;
   {
     std::lock_guard<std::mutex> l(m_Lock);
     acks = m_Acks;
   }
-  if (acks) acks->Record(index, success);
+  if (acks) acks->Record(port::FromLocal8(said.mac), said.result == 0);
 }
 
 std::vector<std::wstring> MainIpSetDiscovery::SeenMacs() { return m_Main.List().SeenMacs(); }

@@ -18,8 +18,9 @@ class MainIpSetDiscovery : public IpSetDiscovery {
   // Done on the window's thread, where the user's searches run: none of them is cut.
   bool SearchAgain(const std::string& localAddress, std::uint32_t userSearches) override;
 
-  // An acknowledgement matched to checked row `index` (the window's thread).
-  void Acknowledged(std::size_t index, bool success);
+  // An acknowledgement that matched a checked row (the window's thread): it goes to the
+  // batch's device of that MAC.
+  void Acknowledged(const IpSetAck& said);
 
  private:
   Dlg_Main& m_Main;

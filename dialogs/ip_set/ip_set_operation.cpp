@@ -15,18 +15,12 @@ constexpr int kReplySize = 2048;
 const wchar_t kSystemInfo[] = L"/cgi-bin/cmd/system?SYSTEM_INFO";
 const char kWatchName[] = "ip set: DHCP watch";
 
-std::wstring Folded(std::wstring s) {
-  for (wchar_t& c : s)
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  return s;
-}
-
 // The device at the new address is ours unless its answer names another MAC.
 bool AnswerIsFrom(const char* reply, const std::wstring& mac) {
   std::string said;
   if (mac.empty() || !FindLineValue(reply, "MAC Address = ", &said)) return true;
   while (!said.empty() && (said.back() == '\r' || said.back() == ' ')) said.pop_back();
-  return Folded(port::FromLocal8(said)) == Folded(mac);
+  return SameDeviceMac(port::FromLocal8(said), mac);
 }
 
 }  // namespace
@@ -37,10 +31,19 @@ std::size_t AddressFound::Count() const {
   return n;
 }
 
-void IpSetAcks::Record(std::size_t i, bool success) {
+IpSetAcks::IpSetAcks(std::vector<std::wstring> macs) {
+  for (std::wstring& mac : macs) m_entries.push_back(Entry{std::move(mac)});
+}
+
+bool IpSetAcks::Record(const std::wstring& mac, bool success) {
   std::lock_guard<std::mutex> l(m_lock);
-  if (i >= m_entries.size()) return;
-  (success ? m_entries[i].accepted : m_entries[i].refused) = true;
+  bool any = false;
+  for (Entry& e : m_entries)
+    if (SameDeviceMac(e.mac, mac)) {
+      (success ? e.accepted : e.refused) = true;
+      any = true;
+    }
+  return any;
 }
 
 void IpSetAcks::Settle() {
@@ -139,17 +142,18 @@ int IpSetOperation::Apply(const IpSetInput& input, const std::string& netmaskTex
   }
   if (report)
     for (const BatchRow& r : rows.rows) report->Status(r.row, kProcessing);
-  m_acks = std::make_shared<IpSetAcks>(rows.rows.size());
+  m_acks = std::make_shared<IpSetAcks>(m_targetMacs);
   m_discovery.TrackAcks(m_acks);
   m_onAck = onAck;
-  m_ackSockets = m_sender.Send(local, packets, m_newPlatform);
+  m_failedSends = 0;
+  m_ackSockets = m_sender.Send(local, packets, m_newPlatform, &m_failedSends);
   return 0;
 }
 
 void IpSetOperation::Start(BatchRun& run) {
   const std::vector<BatchRow>& rows = run.Selection().rows;
   auto found = std::make_shared<AddressFound>(rows.size());
-  std::shared_ptr<IpSetAcks> acks = m_acks ? m_acks : std::make_shared<IpSetAcks>(rows.size());
+  std::shared_ptr<IpSetAcks> acks = m_acks ? m_acks : std::make_shared<IpSetAcks>(m_targetMacs);
   // The acknowledgements that reached the send's sockets are read beside the workers, and
   // the refusals among them count from then on.
   std::shared_ptr<IpSetAckSockets> sockets = std::move(m_ackSockets);

@@ -32,21 +32,24 @@ constexpr std::int64_t kWatchFirstWaitMs = 120000;
 constexpr int kWatchPasses = 10;
 constexpr std::int64_t kWatchPassMs = 30000;
 
-// What the devices' acknowledgements said, by position among the checked rows. A device that
-// refuses the change (a wrong login: any result but 0) keeps its address, so its row fails at
-// once. With the new platform a device gets two datagrams: a success on either one wins, so a
-// refusal counts once the send's own sockets have been read (Settle), by when the answers to
-// both have come.
+// What the devices' acknowledgements said, for the batch's own devices in its order. An
+// acknowledgement is the batch's device's whose MAC it carries (SameDeviceMac), never that of a
+// position in another list. A device that refuses the change (a wrong login: any result but
+// 0) keeps its address, so its row fails at once. With the new platform a device gets two
+// datagrams: a success on either one wins, so a refusal counts once the send's own sockets
+// have been read (Settle), by when the answers to both have come.
 class IpSetAcks {
  public:
-  explicit IpSetAcks(std::size_t n) : m_entries(n) {}
-  void Record(std::size_t i, bool success);
+  explicit IpSetAcks(std::vector<std::wstring> macs);
+  // False when none of the batch's devices has that MAC.
+  bool Record(const std::wstring& mac, bool success);
   void Settle();
-  // The device answered, with refusals only, and the send's sockets have been read.
+  // Device i answered, with refusals only, and the send's sockets have been read.
   bool Refused(std::size_t i) const;
 
  private:
   struct Entry {
+    std::wstring mac;
     bool refused = false;
     bool accepted = false;
   };
@@ -123,12 +126,15 @@ class IpSetOperation : public BatchOperation {
   // then closes with OK), else the id of the message to show (nothing was sent).
   // The login and the field texts are the 8-bit texts the datagram carries. The send's sockets
   // stay open: the batch reads them (handing each acknowledgement to `onAck`), so nothing here
-  // waits for the devices.
+  // waits for the devices. Datagrams that could not be sent are counted (FailedSends): the
+  // dialog tells the user once; their devices' rows fail as any device that did not move.
   int Apply(const IpSetInput& input, const std::string& netmaskText, const std::string& gatewayText,
             const BatchSelection& rows, const std::vector<std::uint32_t>& used, const std::string& localAddress,
             const std::string& user, const std::string& password, BatchReport* report,
             const std::function<void(const std::uint8_t* ack)>& onAck);
 
+  // The datagrams of the last Apply that could not be sent.
+  int FailedSends() const { return m_failedSends; }
   bool NewPlatform() const { return m_newPlatform; }
   bool Dynamic() const { return m_dynamic; }
   const std::vector<std::wstring>& TargetMacs() const { return m_targetMacs; }
@@ -139,6 +145,7 @@ class IpSetOperation : public BatchOperation {
   IpSetSender& m_sender;
   std::atomic<bool> m_newPlatform{false};
   bool m_dynamic = true;
+  int m_failedSends = 0;
   std::string m_localAddress;
   std::vector<std::wstring> m_targetMacs;    // in checked-row order
   std::vector<std::wstring> m_newAddresses;  // likewise

@@ -1,6 +1,5 @@
 #include "dialogs/ip_set/ip_set_sender.h"
 
-#include "device/jsocket.h"
 #include "port/net.h"
 #include "port/stop_scope.h"
 #include "port/sync.h"
@@ -47,8 +46,9 @@ class UdpAckSockets : public IpSetAckSockets {
 class UdpSender : public IpSetSender {
  public:
   std::unique_ptr<IpSetAckSockets> Send(const std::string& local, const std::vector<IpSetPacket>& packets,
-                                        bool newPlatform) override {
+                                        bool newPlatform, int* failed) override {
     const int count = newPlatform ? 2 : 1;
+    int failures = 0;
     port::socket_t sockets[2] = {port::kInvalidSocket, port::kInvalidSocket};
     for (int i = 0; i < count; ++i) {
       sockets[i] = port::UdpSocket();
@@ -63,8 +63,9 @@ class UdpSender : public IpSetSender {
         const int sent = sockets[i] == port::kInvalidSocket
                              ? -1
                              : port::SendTo(sockets[i], "255.255.255.255", kPorts[i], p.data(), static_cast<int>(p.size()));
-        if (sent < static_cast<int>(p.size())) JSocket::ReportSendFail();
+        if (sent < static_cast<int>(p.size())) ++failures;
       }
+    if (failed) *failed = failures;
     std::vector<port::socket_t> open;
     for (int i = 0; i < count; ++i)
       if (sockets[i] != port::kInvalidSocket) open.push_back(sockets[i]);

@@ -25,11 +25,12 @@ class IpSetSender {
  public:
   virtual ~IpSetSender() = default;
   // Sends every packet on each port. A datagram that could not be sent, because it left only
-  // in part or because its socket could not be opened, is reported with the program's "Send
-  // fail" box, and the next one is sent. Returns the open sockets (null when none could be
-  // opened).
+  // in part or because its socket could not be opened, is counted in *failed, and the next one
+  // is sent; the caller tells the user, once. Returns the open sockets (null when none could
+  // be opened).
   virtual std::unique_ptr<IpSetAckSockets> Send(const std::string& localAddress,
-                                                const std::vector<IpSetPacket>& packets, bool newPlatform) = 0;
+                                                const std::vector<IpSetPacket>& packets, bool newPlatform,
+                                                int* failed) = 0;
 };
 
 // The UDP sender.

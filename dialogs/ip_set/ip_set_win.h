@@ -18,6 +18,7 @@ struct IpSetHost {
   std::function<void(const std::uint8_t* ack)> onAck;     // an acknowledgement for the rows
   BatchReport* report = nullptr;                            // 539 on the checked rows
   IpSetDiscovery* discovery = nullptr;                      // the DHCP watch's discovery
+  IpSetSender* sender = nullptr;                            // null: the UDP sender
 };
 
 class IpSetOperationWin : public IpSetOperation {

@@ -287,6 +287,72 @@ TEST(DeviceList, QueryAnswersFindOrAddTheirRow) {
   EXPECT_EQ(b.grid.status.count(other), 0u);
 }
 
+TEST(DeviceList, ARowsNewAddressIsWhereItsDeviceIsFoundFromThenOn) {
+  // A device back from its upgrade at another address: its row shows the new one, and every
+  // later answer from there (discovery, the query of a device added by hand, the range scan)
+  // is that row's, not a second one.
+  struct Case {
+    const char* what;
+    unsigned long flags;  // 0: a discovery answer
+  } cases[] = {{"discovery", 0}, {"added by hand", FOUND_BY_QUERY}, {"range scan", FOUND_BY_SCAN}};
+  for (const Case& c : cases) {
+    Bench b;
+    b.list.StartSearch(false);
+    b.Discover(Reply("10.1.0.40", "00:00:00:00:00:40", "K2A-1234-V1.02"));
+    b.Discover(Reply("10.1.0.41", "00:00:00:00:00:41", "K2A-1234-V1.02"));
+    const RowHandle row = b.list.FindRow(L"10.1.0.40", L"00:00:00:00:00:40");
+    b.list.SetRowAddress(row, L"10.1.0.140");
+    EXPECT_EQ(b.grid.GetCell(row, 0), L"10.1.0.140") << c.what;
+    EXPECT_EQ(b.list.FindRow(L"10.1.0.40", L"00:00:00:00:00:40"), 0u) << c.what;
+    if (c.flags == 0) {
+      b.Discover(Reply("10.1.0.140", "00:00:00:00:00:40", "K2A-1234-V1.03"));
+    } else {
+      DeviceRecord r;
+      r[SLOT_IP] = L"10.1.0.140";
+      r[SLOT_MAC] = L"00:00:00:00:00:40";
+      r[SLOT_FIRMWARE] = L"K2A-1234-V1.03";
+      EXPECT_EQ(b.list.OnDeviceFound(r, c.flags), row) << c.what;
+    }
+    EXPECT_EQ(b.grid.Top().size(), 2u) << c.what;
+    EXPECT_EQ(b.list.RowCount(), 2) << c.what;
+    if (c.flags == 0) {
+      EXPECT_EQ(b.grid.GetCell(row, 3), L"K2A-1234-V1.03");
+    }
+    EXPECT_FALSE(b.grid.Blocked(row)) << c.what;
+  }
+
+  // Another device at the moved row's new address is a conflict with it, and the old address
+  // is free for a device of its own.
+  Bench b;
+  b.list.StartSearch(false);
+  b.Discover(Reply("10.1.0.50", "00:00:00:00:00:50", "K2A-1234-V1.02"));
+  const RowHandle row = b.list.FindRow(L"10.1.0.50", L"00:00:00:00:00:50");
+  b.list.SetRowAddress(row, L"10.1.0.150");
+  EXPECT_FALSE(b.list.IsAddressConflict(L"10.1.0.50", L"00:00:00:00:00:51"));
+  b.Discover(Reply("10.1.0.150", "00:00:00:00:00:52", "K2A-1234-V1.02"));
+  EXPECT_TRUE(b.grid.Blocked(row));
+  EXPECT_EQ(b.grid.status[row], kStatusAddressConflict);
+  EXPECT_EQ(b.list.RowCount(), 2);
+  // Removing the new address takes the row.
+  b.list.RemoveDeviceRow(L"10.1.0.150");
+  EXPECT_EQ(b.list.RowCount(), 0);
+  EXPECT_TRUE(b.grid.Top().empty());
+}
+
+TEST(DeviceList, AChannelRowKeepsItsChannelEntryWhenItsCellIsRewritten) {
+  // A channel's answers carry its channel text ("1 - address"), whatever its first cell shows.
+  Bench b;
+  b.list.StartSearch(false);
+  b.Discover(Reply("10.1.0.31", "00:00:00:00:00:31", "K3F-0800-V2.01", 1));
+  const RowHandle device = b.grid.Top().at(0);
+  const RowHandle channel = b.grid.store.Children(device).at(0);
+  b.list.SetRowAddress(channel, L"10.1.0.31");
+  EXPECT_EQ(b.grid.GetCell(channel, 0), L"10.1.0.31");
+  b.Discover(Reply("10.1.0.31", "00:00:00:00:00:31", "K3F-0800-V2.01", 1));
+  EXPECT_EQ(b.grid.store.Size(), 2u);
+  EXPECT_EQ(b.list.RowCount(), 1);
+}
+
 TEST(DeviceList, IpSetAcknowledgementBlocksTheMatchingCheckedRow) {
   Bench b;
   b.list.StartSearch(false);
@@ -305,16 +371,18 @@ TEST(DeviceList, IpSetAcknowledgementBlocksTheMatchingCheckedRow) {
     std::memcpy(&a[224], &result, 4);
     return a;
   };
-  bool ok = true;
-  EXPECT_EQ(b.list.OnIpSetReply(ack(1, "00:00:00:00:00:72", 0).data(), &ok), -1);  // our own datagram
-  EXPECT_EQ(b.list.OnIpSetReply(ack(2, "00:00:00:00:00:71", 0).data(), &ok), -1);  // not checked
+  IpSetAck said;
+  EXPECT_FALSE(b.list.OnIpSetReply(ack(1, "00:00:00:00:00:72", 0).data(), &said));  // our own datagram
+  EXPECT_FALSE(b.list.OnIpSetReply(ack(2, "00:00:00:00:00:71", 0).data(), &said));  // not checked
   EXPECT_FALSE(b.grid.Blocked(b.list.FindRow(L"10.1.0.71", L"00:00:00:00:00:71")));
-  EXPECT_EQ(b.list.OnIpSetReply(ack(2, "00:00:00:00:00:72", 5).data(), &ok), 1);
-  EXPECT_FALSE(ok);
+  EXPECT_TRUE(b.list.OnIpSetReply(ack(2, "00:00:00:00:00:72", 5).data(), &said));
+  EXPECT_EQ(said.mac, "00:00:00:00:00:72");
+  EXPECT_EQ(said.result, 5u);
   EXPECT_TRUE(b.grid.Blocked(r72));
   EXPECT_FALSE(b.grid.Blocked(r70));
-  EXPECT_EQ(b.list.OnIpSetReply(ack(2, "00:00:00:00:00:70", 0).data(), &ok), 0);
-  EXPECT_TRUE(ok);
+  EXPECT_TRUE(b.list.OnIpSetReply(ack(2, "00:00:00:00:00:70", 0).data(), &said));
+  EXPECT_EQ(said.mac, "00:00:00:00:00:70");
+  EXPECT_EQ(said.result, 0u);
 }
 
 TEST(DeviceList, IpSetAcknowledgementMatchesTheWholeMacField) {
@@ -340,23 +408,16 @@ TEST(DeviceList, IpSetAcknowledgementMatchesTheWholeMacField) {
     std::memcpy(&a[12], mac.data(), std::min<std::size_t>(32, mac.size()));
     return a;
   };
-  const std::vector<std::uint8_t> checkedOrder = [&] {
-    std::vector<std::uint8_t> v;
-    for (RowHandle r : b.grid.CheckedRows()) v.push_back(static_cast<std::uint8_t>(
-        std::find(rows.begin(), rows.end(), r) - rows.begin()));
-    return v;
-  }();
   for (std::size_t i = macs.size(); i-- > 0;) {
-    bool ok = false;
-    const int at = b.list.OnIpSetReply(ack(macs[i]).data(), &ok);
-    ASSERT_GE(at, 0) << macs[i];
-    EXPECT_EQ(checkedOrder[static_cast<std::size_t>(at)], i) << macs[i];
-    EXPECT_TRUE(ok);
+    IpSetAck said;
+    ASSERT_TRUE(b.list.OnIpSetReply(ack(macs[i]).data(), &said)) << macs[i];
+    EXPECT_EQ(said.mac, macs[i]);
+    EXPECT_EQ(said.result, 0u);
     for (std::size_t j = 0; j < macs.size(); ++j) EXPECT_EQ(b.grid.Blocked(rows[j]), j >= i) << macs[i] << " " << j;
   }
   // Neither a part of a MAC text nor one with more after it is any row's.
   for (const char* other : {"00:0F:7C:00:00:0", "00:0F:7C:00:00:01-", "00:0F:7C:00:00:01-23"})
-    EXPECT_EQ(b.list.OnIpSetReply(ack(other).data(), nullptr), -1) << other;
+    EXPECT_FALSE(b.list.OnIpSetReply(ack(other).data(), nullptr)) << other;
 }
 
 TEST(DeviceList, RemovalAndSearchStart) {

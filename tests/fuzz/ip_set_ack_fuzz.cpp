@@ -56,15 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<RowHandle> checked = grid.CheckedRows();
   std::vector<std::string> cells;
   for (RowHandle r : checked) cells.push_back(port::ToLocal8(grid.GetCell(r, macCell)));
-  bool ok = false;
-  const int at = list.OnIpSetReply(bytes, &ok);
-  FUZZ_CHECK(at >= -1 && at < static_cast<int>(checked.size()));
-  int expected = -1;
+  IpSetAck said;
+  const bool matched = list.OnIpSetReply(bytes, &said);
+  int at = -1;
   if (read)
-    for (std::size_t i = 0; i < checked.size() && expected < 0; ++i)
-      if (!cells[i].empty() && cells[i] == ack.mac) expected = static_cast<int>(i);
-  FUZZ_CHECK(at == expected);
-  if (at >= 0) FUZZ_CHECK(ok == (ack.result == 0));
+    for (std::size_t i = 0; i < checked.size() && at < 0; ++i)
+      if (!cells[i].empty() && cells[i] == ack.mac) at = static_cast<int>(i);
+  FUZZ_CHECK(matched == (at >= 0));
+  if (matched) FUZZ_CHECK(said.mac == ack.mac && said.result == ack.result);
   for (std::size_t i = 0; i < checked.size(); ++i)
     FUZZ_CHECK(grid.store.GetRow(checked[i])->blocked == (static_cast<int>(i) == at));
   return 0;

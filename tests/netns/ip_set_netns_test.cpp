@@ -69,9 +69,8 @@ BatchRow Device(int n) {
                              : n == 11 ? L"K9A-0200-A1.02.11" : L"K2A-0100-V1." + std::to_wstring(n));
 }
 
-// The grid's part for the batch: the acknowledgements matched to the batch's devices as the
-// window matches them to its checked rows, and for the DHCP watch the MACs of every record
-// discovery brought.
+// The grid's part for the batch: the acknowledgements handed to the batch, which matches them
+// to its devices by MAC, and for the DHCP watch the MACs of every record discovery brought.
 class RecordingDiscovery : public IpSetDiscovery, public testlab::RecordingOwner {
  public:
   void TrackAcks(std::shared_ptr<IpSetAcks> acks) override {
@@ -118,16 +117,7 @@ class RecordingDiscovery : public IpSetDiscovery, public testlab::RecordingOwner
     IpSetAck read;
     if (!ReadIpSetAck(ack, &read)) return;
     std::lock_guard<std::mutex> l(m_seenLock);
-    for (std::size_t i = 0; i < m_targets.size(); ++i)
-      if (port::ToLocal8(m_targets[i]) == read.mac) {
-        if (m_acks) m_acks->Record(i, read.result == 0);
-        break;
-      }
-  }
-  // The batch's MACs, in checked-row order.
-  void SetTargets(const std::vector<std::wstring>& macs) {
-    std::lock_guard<std::mutex> l(m_seenLock);
-    m_targets = macs;
+    if (m_acks) m_acks->Record(port::FromLocal8(read.mac), read.result == 0);
   }
   DeviceSearcher searcher;
   std::atomic<int> searches{0};
@@ -137,7 +127,6 @@ class RecordingDiscovery : public IpSetDiscovery, public testlab::RecordingOwner
   std::mutex m_seenLock;
   std::vector<std::wstring> m_seen;
   std::shared_ptr<IpSetAcks> m_acks;
-  std::vector<std::wstring> m_targets;
 };
 
 // The batch's clock, which can have the user search as the DHCP watch begins its first wait.
@@ -184,9 +173,6 @@ class IpSetNetns : public testlab::SimulatorSuite<IpSetNetns> {
         return message == 0;
       }
     } op(m_discovery, UdpIpSetSender());
-    std::vector<std::wstring> macs;
-    for (const BatchRow& r : rows) macs.push_back(r.mac);
-    m_discovery.SetTargets(macs);
     op.apply = [&](const BatchSelection& sel) {
       const int m = op.Apply(input, mask, gateway, sel, {}, NetnsLab::kHostIp, "admin", "740912", &m_report,
                              [&](const std::uint8_t* ack) {
@@ -373,8 +359,10 @@ TEST_F(IpSetNetns, TheUsersOwnSearchIsLeftToRunAndCountsForTheWatch) {
 }
 
 TEST_F(IpSetNetns, ASocketThatCannotBeOpenedIsASendFailure) {
-  int fails = 0;
-  JSocket::SetSendFailHandler([&] { ++fails; });
+  // The failures are counted for the dialog, which says so once; the program-wide "Send fail"
+  // of the discovery probe is not raised for each of them.
+  int boxes = 0, failed = 0;
+  JSocket::SetSendFailHandler([&] { ++boxes; });
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
   // No descriptor is left: the lowest free one is above the limit.
@@ -392,14 +380,15 @@ TEST_F(IpSetNetns, ASocketThatCannotBeOpenedIsASendFailure) {
     open = UdpIpSetSender().Send(NetnsLab::kHostIp,
                                  {BuildIpSetPacket(common, "00:0F:7C:00:30:01", "10.231.6.1"),
                                   BuildIpSetPacket(common, "00:0F:7C:00:30:02", "10.231.6.2")},
-                                 true);
+                                 true, &failed);
   }
   setrlimit(RLIMIT_NOFILE, &old);
   JSocket::SetSendFailHandler(nullptr);
   if (probe != port::kInvalidSocket) port::CloseSocket(probe);
   ASSERT_EQ(probe, port::kInvalidSocket);
   EXPECT_EQ(open, nullptr);
-  EXPECT_EQ(fails, 4);  // two devices, two ports: not one datagram left
+  EXPECT_EQ(failed, 4);  // two devices, two ports: not one datagram left
+  EXPECT_EQ(boxes, 0);
   EXPECT_TRUE(LogLinesSince("udp ipset").empty());
 }
 

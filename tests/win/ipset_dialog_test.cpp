@@ -1,16 +1,18 @@
 // The IP-set dialog on screen: its two layouts, every label fitting the room the dialog gives
-// it in every language (screenshots in English, French and Japanese), and "Apply" handing the
-// fields on and showing the check's message.
+// it in every language (screenshots in English, French and Japanese), "Apply" handing the
+// fields on and showing the check's message, and datagrams that could not be sent told once.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "dialogs/ip_set/dlg_ipset_win.h"
+#include "dialogs/ip_set/ip_set_win.h"
 #include "kit/jmessagebox.h"
 #include "kit/lang.h"
 #include "kit/palette.h"
 #include "port/net.h"
+#include "tests/support/batch_fakes.h"
 #include "tests/win/kit_controls_support.h"
 
 namespace {
@@ -157,6 +159,104 @@ TEST(IpSetDialog, ApplyHandsOnTheFieldsAndShowsTheMessage) {
   EXPECT_EQ(inputs[1].start, Dlg_IPSet::kDefaultStart);
   EXPECT_EQ(masks[1], "255.255.255.0");
   EXPECT_EQ(gateways[1], "192.168.0.254");
+}
+
+// No socket could be opened: not one datagram goes out.
+class FailingSender : public IpSetSender {
+ public:
+  std::unique_ptr<IpSetAckSockets> Send(const std::string&, const std::vector<IpSetPacket>& packets, bool newPlatform,
+                                        int* failed) override {
+    ++sends;
+    if (failed) *failed = static_cast<int>(packets.size()) * (newPlatform ? 2 : 1);
+    return nullptr;
+  }
+  int sends = 0;
+};
+
+class NoDiscovery : public IpSetDiscovery {
+ public:
+  void TrackAcks(std::shared_ptr<IpSetAcks>) override {}
+  std::vector<std::wstring> SeenMacs() override { return {}; }
+  void ClearSeenMacs() override {}
+  std::uint32_t UserSearches() override { return 0; }
+  bool SearchAgain(const std::string&, std::uint32_t) override { return false; }
+};
+
+// The shown windows of this thread that are a system message box with this text.
+struct BoxSearch {
+  const wchar_t* text;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK FindBox(HWND w, LPARAM lp) {
+  auto* search = reinterpret_cast<BoxSearch*>(lp);
+  wchar_t cls[16] = {};
+  ::GetClassNameW(w, cls, 16);
+  if (!::IsWindowVisible(w) || std::wstring(cls) != L"#32770") return TRUE;
+  for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    wchar_t t[64] = {};
+    ::GetWindowTextW(c, t, 64);
+    if (std::wstring(t) == search->text) {
+      search->found.push_back(w);
+      break;
+    }
+  }
+  return TRUE;
+}
+
+std::vector<HWND> BoxesSaying(const wchar_t* text) {
+  BoxSearch search{text, {}};
+  ::EnumThreadWindows(::GetCurrentThreadId(), &FindBox, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST(IpSetDialog, DatagramsThatCannotBeSentAreToldOnceOverTheDialog) {
+  SetLanguage(1033);
+  FailingSender sender;
+  NoDiscovery discovery;
+  testlab::RecordingReport report;
+  IpSetHost host;
+  host.localAddress = [] { return std::string("10.231.0.1"); };
+  host.report = &report;
+  host.discovery = &discovery;
+  host.sender = &sender;
+  IpSetOperationWin op(host);
+  BatchSelection rows;
+  for (int i = 1; i <= 3; ++i) {
+    BatchRow r;
+    r.row = static_cast<RowHandle>(i);
+    r.ip = L"10.231.1." + std::to_wstring(i);
+    r.mac = L"00:0F:7C:00:00:0" + std::to_wstring(i);
+    rows.rows.push_back(r);
+  }
+  const std::wstring caption(LoadLangString(Dlg_IPSet::IDD));
+  HWND dialog = nullptr;
+  std::vector<HWND> owners;
+  int quiet = 0;
+  Script script([&](int) {
+    if (!dialog) {
+      dialog = ::FindWindowW(nullptr, caption.c_str());
+      if (dialog) ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(Dlg_IPSet::IDC_APPLY, BN_CLICKED), 0);
+      return true;
+    }
+    const std::vector<HWND> boxes = BoxesSaying(L"Send fail");
+    for (HWND box : boxes) {
+      owners.push_back(::GetWindow(box, GW_OWNER));
+      ::EndDialog(box, IDOK);
+    }
+    // Done once the dialog has gone and no box came for a while.
+    quiet = boxes.empty() ? quiet + 1 : 0;
+    return ::IsWindow(dialog) || quiet < 10;
+  });
+  testlab::FakeBatchUi ui;
+  EXPECT_TRUE(op.RunDialog(ui, rows));
+  kittest::Pump();
+  EXPECT_EQ(sender.sends, 1);
+  EXPECT_EQ(op.FailedSends(), 3);
+  ASSERT_EQ(owners.size(), 1u) << "one box, whatever the number of datagrams that failed";
+  EXPECT_EQ(owners[0], dialog);
+  // Every row is still the batch's: each ends as a device that did not move.
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(report.Of(static_cast<RowHandle>(i)), std::vector<int>{539}) << i;
 }
 
 }  // namespace

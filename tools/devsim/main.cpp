@@ -2,8 +2,12 @@
 //
 //   devsim (--config FILE | --generate N --first-ip A.B.C.D) [--reply-to ADDR]
 //          [--log FILE] [--ready FILE] [--burst-batch N] [--burst-pause-us N]
+//   devsim --probe FROM_IP TO_IP
 //
 // Runs until SIGTERM or SIGINT. --ready names a file written once every service listens.
+// --probe is another finder on the network: it sends the discovery probe once, from
+// FROM_IP:6005 to TO_IP:6005 (where devices that answer by broadcast answer everyone on 6005),
+// and ends.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "device/discovery_datagrams.h"
+#include "port/net.h"
 #include "tools/devsim/address_move.h"
 #include "tools/devsim/config.h"
 #include "tools/devsim/cgi_handlers.h"
@@ -39,7 +45,19 @@ int Usage(const char* why) {
 
 }  // namespace
 
+// The probe of another finder; 0 when it went out.
+int Probe(const std::string& from, const std::string& to) {
+  if (!port::NetInit()) return 1;
+  port::socket_t s = port::UdpSocket();
+  if (s == port::kInvalidSocket) return 1;
+  port::SetDeviceOptions(s);
+  const bool sent = port::BindLocal(s, from, 6005) == 0 && port::SendTo(s, to, 6005, kDiscoveryProbe, kDiscoveryProbeLength) == kDiscoveryProbeLength;
+  port::CloseSocket(s);
+  return sent ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--probe") == 0) return Probe(argv[2], argv[3]);
   std::string config, firstIp, logPath, readyPath;
   int generate = 0;
   devsim::DiscoveryOptions discovery;
