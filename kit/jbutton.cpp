@@ -103,6 +103,32 @@ void JButton::OnLButtonDown(UINT, CPoint) {
   SetHandCursor();
 }
 
+LRESULT JButton::Press(WPARAM wParam, LPARAM lParam) {
+  HWND self = m_hWnd;
+  // A press of the mouse itself leaves the button down in this thread's input state until the
+  // release is read from the queue (a press sent as a message leaves it as it was).
+  const bool fromMouse = ::GetKeyState(VK_LBUTTON) < 0;
+  OnLButtonDown((UINT)wParam, CPoint(lParam));
+  if (!::IsWindow(self)) return 0;
+  if (fromMouse && ::GetKeyState(VK_LBUTTON) >= 0) {
+    // The parent's answer ran a loop of its own (a message box) that read the release: the press
+    // is over. The button class would take the mouse capture and show the button pushed for a
+    // release that never comes, and the next click anywhere would come here again.
+    EndPressWithoutRelease();
+    return 0;
+  }
+  return ::CallWindowProcW(m_pfnSuper ? m_pfnSuper : ::DefWindowProcW, self, WM_LBUTTONDOWN, wParam, lParam);
+}
+
+void JButton::EndPressWithoutRelease() {
+  if (!m_FlipPending) return;
+  // As for a release off the button: the parent hears of the flip.
+  m_FlipPending = false;
+  HWND self = m_hWnd;
+  if (HWND parent = ::GetParent(self))
+    ::SendMessageW(parent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(self), BN_CLICKED), (LPARAM)self);
+}
+
 bool JButton::OnLButtonUp(UINT, CPoint point) {
   SetHandCursor();
   const bool pending = m_FlipPending;
@@ -122,17 +148,10 @@ LRESULT JButton::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       OnMouseLeave();
       return Default();
     case WM_LBUTTONDOWN:
-      OnLButtonDown((UINT)wParam, CPoint(lParam));
-      return Default();
-    case WM_LBUTTONDBLCLK: {
+    case WM_LBUTTONDBLCLK:
       // The button class turns a quick second press of an owner-drawn button into a
-      // double-click notification instead of a click: treat it as another press.
-      HWND self = m_hWnd;
-      OnLButtonDown((UINT)wParam, CPoint(lParam));
-      if (!::IsWindow(self)) return 0;
-      return ::CallWindowProcW(m_pfnSuper ? m_pfnSuper : ::DefWindowProcW, self, WM_LBUTTONDOWN,
-                             wParam, lParam);
-    }
+      // double-click notification instead of a click: that is another press too.
+      return Press(wParam, lParam);
     case WM_LBUTTONUP: {
       HWND self = m_hWnd;
       const bool tell = OnLButtonUp((UINT)wParam, CPoint(lParam));

@@ -5,8 +5,10 @@
 // the image. Every press is told to the parent with WM_JBUTTON_CLICK (wParam = the
 // button) before the ordinary BN_CLICKED that follows on release. A toggle flips on the
 // press, so its parent hears BN_CLICKED even when the press is released off the button:
-// whoever follows the box sees every flip. Radio groups are kept by the parent dialog
-// (m_GroupId, m_Checked), tab strips by JTabCtrl.
+// whoever follows the box sees every flip. A parent may answer the press with a modal box:
+// when the box has taken the release, the press ends there (no capture, nothing left pushed,
+// a toggle's flip told as above) and the next click goes where it is made. Radio groups are
+// kept by the parent dialog (m_GroupId, m_Checked), tab strips by JTabCtrl.
 #pragma once
 #include <windows.h>
 
@@ -64,6 +66,13 @@ class JButton : public CButton, public JObject {
   void OnLButtonDown(UINT flags, CPoint point);
   // Whether the parent is still to hear of the press's flip (released off the button).
   bool OnLButtonUp(UINT flags, CPoint point);
+  // A press (WM_LBUTTONDOWN or WM_LBUTTONDBLCLK): OnLButtonDown, then the button class's own
+  // press handling (capture, pushed look, focus), unless the parent's answer to the press has
+  // already read its release.
+  LRESULT Press(WPARAM wParam, LPARAM lParam);
+  // The press ended inside the parent's answer: a toggle's flip is told as on a release off the
+  // button.
+  void EndPressWithoutRelease();
 
  private:
   bool m_FlipPending = false;  // a toggle flipped by a press not yet released
