@@ -6,6 +6,7 @@
 
 #include "app/batch/batch_commands.h"
 #include "app/shell/dlg_about_win.h"
+#include "app/shell/watch_search.h"
 #include "app/firmware_centre/dlg_dlcenter_win.h"
 #include "app/batch/device_query.h"
 #include "app/device_list/dlg_add_remove_win.h"
@@ -352,12 +353,7 @@ bool Dlg_Main::WatchSearch(const std::string& local, std::uint32_t userSearches)
     const WatchSearchAsk ask{local, userSearches};
     return m_hWnd && SendMessage(WM_WATCH_SEARCH, 0, reinterpret_cast<LPARAM>(&ask)) != 0;
   }
-  // The user's search owns the sockets from its start on, and its answers count for the watch.
-  if (m_ShutDown || m_Searching || m_List.CurrentSearch() != userSearches || !g_pDeviceSearcher) return false;
-  m_List.ClearSeenMacs();
-  g_pDeviceSearcher->CloseSockets();
-  g_pDeviceSearcher->Search(local);
-  return true;
+  return WatchSearchAgain(m_List, g_pDeviceSearcher, m_ShutDown, m_Searching, local, userSearches);
 }
 
 void Dlg_Main::RunCommand(UINT id) {

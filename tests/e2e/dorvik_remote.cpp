@@ -5,6 +5,9 @@
 //   dorvik_remote visible             print 1 when the frame is shown, else 0
 //   dorvik_remote foreground          print 1 when the frame is the foreground window, else 0
 //   dorvik_remote close               post WM_CLOSE to the frame
+//   dorvik_remote sync SECONDS        exit 0 once the program's window thread has handled every
+//                                     message posted to it before (a click), and those that
+//                                     their handling posted in turn (1 after the time)
 //   dorvik_remote click ID            a button's click as its window gets it (WM_COMMAND
 //                                     BN_CLICKED to its parent): toolbar buttons, OK (1) and
 //                                     Cancel (2) of a box or dialog
@@ -604,6 +607,43 @@ std::vector<HWND> CentreRows() {
   return rows;
 }
 
+// Waits until the window thread of the grid has handled what was posted to it before, over two
+// rounds: a message handled in the first may post another (the strip below the grid hands the
+// main window its change so). Each round posts a mark to the grid's tree and reads it back: its
+// insertion-mark colour, which the grid never shows. The colour it had is put back.
+bool Synced(int seconds) {
+  HWND tree = Tree();
+  if (!tree) {
+    std::fprintf(stderr, "sync: no grid\n");
+    return false;
+  }
+  auto colour = [tree](COLORREF* out) {
+    DWORD_PTR got = 0;
+    if (!::SendMessageTimeoutW(tree, TVM_GETINSERTMARKCOLOR, 0, 0, SMTO_NORMAL, 100, &got)) return false;
+    *out = static_cast<COLORREF>(got);
+    return true;
+  };
+  const DWORD start = ::GetTickCount(), limit = static_cast<DWORD>(seconds) * 1000;
+  auto late = [&] { return ::GetTickCount() - start > limit; };
+  COLORREF was = 0;
+  for (; !colour(&was); ::Sleep(20))
+    if (late()) {
+      std::fprintf(stderr, "sync: the grid does not answer\n");
+      return false;
+    }
+  for (int round = 0; round < 2; ++round) {
+    const COLORREF mark = (was ^ 0xFFFFFFu) - static_cast<COLORREF>(round);
+    if (!::PostMessageW(tree, TVM_SETINSERTMARKCOLOR, 0, static_cast<LPARAM>(mark))) return false;
+    for (COLORREF now = was; !colour(&now) || now != mark; ::Sleep(20))
+      if (late()) {
+        std::fprintf(stderr, "sync: round %d not handled after %d s\n", round + 1, seconds);
+        return false;
+      }
+  }
+  ::SendMessageW(tree, TVM_SETINSERTMARKCOLOR, 0, static_cast<LPARAM>(was));
+  return true;
+}
+
 bool WaitUntil(int seconds, bool (*done)(const wchar_t*), const wchar_t* arg) {
   for (int i = 0; i < seconds * 10; ++i) {
     if (done(arg)) return true;
@@ -674,6 +714,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%d\n", ok ? 1 : 0);
     return ok ? 0 : 1;
   }
+  if (!std::wcscmp(cmd, L"sync") && arg) return Synced(_wtoi(arg)) ? 0 : 1;
   if (!std::wcscmp(cmd, L"close")) {
     ::PostMessageW(frame, WM_CLOSE, 0, 0);
     return 0;

@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "app/batch/batch_engine.h"
+#include "app/device_list/device_list.h"
+#include "app/device_list/discovery_feed.h"
+#include "app/shell/watch_search.h"
 #include "device/device_searcher.h"
 #include "device/http_port_map.h"
 #include "device/jsocket.h"
@@ -28,6 +31,7 @@
 #include "tests/support/batch_fakes.h"
 #include "tests/support/netns_lab.h"
 #include "tests/support/recording_owner.h"
+#include "tests/support/row_store_grid.h"
 #include "tests/support/sim_suite.h"
 
 using testlab::NetnsLab;
@@ -69,45 +73,34 @@ BatchRow Device(int n) {
                              : n == 11 ? L"K9A-0200-A1.02.11" : L"K2A-0100-V1." + std::to_wstring(n));
 }
 
-// The grid's part for the batch: the acknowledgements handed to the batch, which matches them
-// to its devices by MAC, and for the DHCP watch the MACs of every record discovery brought.
+// The main window's part for the batch: the acknowledgements handed to the batch, which
+// matches them to its devices by MAC; for the DHCP watch the window's device list, fed by
+// discovery as the window feeds it (every record's MAC counts as seen), and the window's own
+// rule for the watch's searches.
 class RecordingDiscovery : public IpSetDiscovery, public testlab::RecordingOwner {
  public:
   void TrackAcks(std::shared_ptr<IpSetAcks> acks) override {
-    std::lock_guard<std::mutex> l(m_seenLock);
+    std::lock_guard<std::mutex> l(m_ackLock);
     m_acks = std::move(acks);
   }
-  std::vector<std::wstring> SeenMacs() override {
-    std::lock_guard<std::mutex> l(m_seenLock);
-    return m_seen;
-  }
-  void ClearSeenMacs() override {
-    std::lock_guard<std::mutex> l(m_seenLock);
-    m_seen.clear();
-  }
-  std::uint32_t UserSearches() override { return userSearches.load(); }
+  std::vector<std::wstring> SeenMacs() override { return list.SeenMacs(); }
+  void ClearSeenMacs() override { list.ClearSeenMacs(); }
+  std::uint32_t UserSearches() override { return list.CurrentSearch(); }
   bool SearchAgain(const std::string& local, std::uint32_t since) override {
-    if (userSearches.load() != since) return false;
+    if (!WatchSearchAgain(list, &searcher, false, false, local, since)) return false;
     ++searches;
-    ClearSeenMacs();
-    searcher.CloseSockets();
-    searcher.Search(local);
     return true;
   }
-  // A search the user starts, as the window runs it: the seen MACs go, the sockets open anew.
+  // A search the user starts, as the window runs it: the sockets closed, the list's search
+  // begun (the seen MACs gone), the probe sent.
   void UserSearch(const std::string& local) {
-    ++userSearches;
-    ClearSeenMacs();
     searcher.CloseSockets();
+    list.StartSearch(false);
     searcher.Search(local);
   }
   void ParseDiscoveryReply(const std::uint8_t* reply) override {
     RecordingOwner::ParseDiscoveryReply(reply);
-    const auto* r = reinterpret_cast<const DiscoveryReply*>(reply);
-    DeviceRecord rec;
-    FillDeviceRecord(r->identity, r->model, rec);
-    std::lock_guard<std::mutex> l(m_seenLock);
-    m_seen.push_back(rec[SLOT_MAC]);
+    m_feed.ParseDiscoveryReply(reply);
   }
   void OnIpSetReply(const std::uint8_t* ack) override {
     RecordingOwner::OnIpSetReply(ack);
@@ -116,16 +109,20 @@ class RecordingDiscovery : public IpSetDiscovery, public testlab::RecordingOwner
   void Acknowledge(const std::uint8_t* ack) {
     IpSetAck read;
     if (!ReadIpSetAck(ack, &read)) return;
-    std::lock_guard<std::mutex> l(m_seenLock);
+    std::lock_guard<std::mutex> l(m_ackLock);
     if (m_acks) m_acks->Record(port::FromLocal8(read.mac), read.result == 0);
   }
   DeviceSearcher searcher;
-  std::atomic<int> searches{0};
-  std::atomic<std::uint32_t> userSearches{0};
+  testlab::RowStoreGrid grid;
+  DeviceList list{grid};
+  std::atomic<int> searches{0};  // the watch's own
 
  private:
-  std::mutex m_seenLock;
-  std::vector<std::wstring> m_seen;
+  DiscoveryFeed m_feed{list, DiscoveryFeed::Hooks{[this](const DeviceRecord& r, unsigned long lp) {
+                                                    list.OnDeviceFound(r, lp);
+                                                  },
+                                                  nullptr, nullptr, nullptr}};
+  std::mutex m_ackLock;
   std::shared_ptr<IpSetAcks> m_acks;
 };
 
@@ -351,7 +348,7 @@ TEST_F(IpSetNetns, TheUsersOwnSearchIsLeftToRunAndCountsForTheWatch) {
   // and the devices that the user's search brings are the ones it finds.
   m_clock.onWatchStart = [this] { m_discovery.UserSearch(NetnsLab::kHostIp); };
   ASSERT_EQ(RunBatch({Device(4), Device(5)}, Dynamic(), "255.255.255.0", "192.168.0.254"), 0);
-  EXPECT_EQ(m_discovery.userSearches.load(), 1u);
+  EXPECT_EQ(m_discovery.list.CurrentSearch(), 1u);
   EXPECT_EQ(m_discovery.searches.load(), 0);
   EXPECT_EQ(m_clock.Count("search pass=30000"), 1);
   EXPECT_EQ(m_report.Of(104), (std::vector<int>{539, 1004, 511}));

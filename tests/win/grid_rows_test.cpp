@@ -709,6 +709,25 @@ TEST(GridRows, ShiftCtrlAndDoubleClickOfTheUserToggleChecks) {
   EXPECT_EQ(checked(), (V{0, 1, 0, 0, 0}));
 }
 
+// The timer with which the tree ends a burst of rows (kept to the tree and its kind).
+struct BurstTimer : JTreeCtrl {
+  using JTreeCtrl::kRedrawTimer;
+};
+
+// Handles what is queued as Pump does, but for the timer that ends the tree's burst: its
+// drawing stays off however long the handling takes (on a loaded machine longer than the
+// burst's pace). The timer goes on, and ends the burst at a later pump.
+void PumpKeepingTheBurst(JTreeCtrl& tree) {
+  for (int round = 0; round < 3; ++round) {
+    MSG m;
+    while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_TIMER && m.hwnd == tree.m_hWnd && m.wParam == BurstTimer::kRedrawTimer) continue;
+      ::TranslateMessage(&m);
+      ::DispatchMessageW(&m);
+    }
+  }
+}
+
 // A search in progress: 10.0.0.2 ... 10.0.0.12 but .7 in view as painted, then .7 arrives and
 // is sorted in while the tree's drawing is off: on the screen .8 still shows in the sixth
 // place, where the tree now holds .7.
@@ -779,10 +798,9 @@ TEST(GridRows, APressWhileRowsArriveActsOnTheRowShownUnderTheMouse) {
     }
     if (c.part == Part::CheckBox && target) {
       // The box is drawn ticked where the user pressed it, while the rows still wait.
-      Pump();
-      if (s.w.tree().IsRedrawDeferred()) {
-        EXPECT_NE(GridWindow::PixelsIn(s.w.tree(), box), boxBefore) << c.what;
-      }
+      PumpKeepingTheBurst(s.w.tree());
+      ASSERT_TRUE(s.w.tree().IsRedrawDeferred()) << c.what;
+      EXPECT_NE(GridWindow::PixelsIn(s.w.tree(), box), boxBefore) << c.what;
     }
     // Once the rows are shown where they are, the ticked row shows its tick and the late
     // row none.
@@ -811,13 +829,11 @@ TEST(GridRows, ButtonsAnswerTheMouseWhileRowsArrive) {
   ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
   EXPECT_TRUE(tree.SendMessage(WM_SETCURSOR, (WPARAM)tree.m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
   EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_HAND));
-  Pump();
-  const bool stillDeferred = tree.IsRedrawDeferred();
+  PumpKeepingTheBurst(tree);
+  ASSERT_TRUE(tree.IsRedrawDeferred());
   const COLORREF hover = RGB(0x14, 0x60, 0xB2);
   const std::vector<COLORREF> px = GridWindow::PixelsIn(tree, link);
-  if (stillDeferred) {
-    EXPECT_NE(std::find(px.begin(), px.end(), hover), px.end());
-  }
+  EXPECT_NE(std::find(px.begin(), px.end(), hover), px.end());
 
   tree.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(marker.CenterPoint().x, marker.CenterPoint().y));
   EXPECT_EQ(tree.GetHotPart(), (JTreeCtrl::PartRef{eight, Part::Marker}));
@@ -826,7 +842,7 @@ TEST(GridRows, ButtonsAnswerTheMouseWhileRowsArrive) {
   EXPECT_STREQ(text, L"Platform = K");
   EXPECT_EQ(tree.GetToolTip().GetToolRect(&tree, JTreeCtrl::kMarkerTipId), marker);
   // Hovering brings no rows forward: the screen keeps them still under the mouse.
-  EXPECT_EQ(tree.IsRedrawDeferred(), stillDeferred);
+  EXPECT_TRUE(tree.IsRedrawDeferred());
 
   // Where the screen shows no row yet, nothing answers.
   const CPoint empty = GridWindow::PartInPlace(10, Part::Link).CenterPoint();
