@@ -160,7 +160,8 @@ void RangeScan::RunZone(Zone& z) {
     z.probers = askers;
   }
   for (int i = 0; i < askers; ++i) {
-    port::Thread t([this, &z] { RunProber(z); });
+    std::function<void()> ask = [this, &z] { RunProber(z); };
+    port::Thread t = m_hooks.startAsker ? m_hooks.startAsker(std::move(ask)) : port::Thread(std::move(ask));
     if (t.Joinable()) {
       z.askers.push_back(std::move(t));
     } else {
@@ -168,28 +169,25 @@ void RangeScan::RunZone(Zone& z) {
       --z.probers;
     }
   }
-  auto scanning = [&](std::uint64_t i) {
-    std::wstring text = m_texts.scanning;
-    const std::size_t at = text.find(L"%s");
-    const std::wstring address = AddressText(z.range.first + static_cast<std::uint32_t>(i));
-    if (at != std::wstring::npos) text.replace(at, 2, address);
-    return text;
-  };
-  // The addresses are reported in order as their answers come in.
-  for (std::uint64_t i = 0; i < z.count; ++i) {
-    Result r;
-    {
-      std::unique_lock<std::mutex> l(z.lock);
-      z.status = scanning(i);
-      z.changed.wait(l, [&] { return z.results.count(i) != 0 || m_stop || z.probers == 0; });
-      auto it = z.results.find(i);
-      if (it == z.results.end()) break;
-      r = std::move(it->second);
-      z.results.erase(it);
-      z.reported = i + 1;
+  if (z.askers.empty()) {
+    AskInTurn(z);
+  } else {
+    // The addresses are reported in order as their answers come in.
+    for (std::uint64_t i = 0; i < z.count; ++i) {
+      Result r;
+      {
+        std::unique_lock<std::mutex> l(z.lock);
+        z.status = ScanningText(z, i);
+        z.changed.wait(l, [&] { return z.results.count(i) != 0 || m_stop || z.probers == 0; });
+        auto it = z.results.find(i);
+        if (it == z.results.end()) break;
+        r = std::move(it->second);
+        z.results.erase(it);
+        z.reported = i + 1;
+      }
+      z.changed.notify_all();
+      if (r.device) Report(r);
     }
-    z.changed.notify_all();
-    if (r.device) Report(r);
   }
   // Stopped: the askers give up at once; the devices they had fully read are still reported.
   for (port::Thread& t : z.askers) t.Join();
@@ -206,6 +204,27 @@ void RangeScan::RunZone(Zone& z) {
   }
   z.done = true;
   Wake();
+}
+
+std::wstring RangeScan::ScanningText(const Zone& z, std::uint64_t i) const {
+  std::wstring text = m_texts.scanning;
+  const std::size_t at = text.find(L"%s");
+  if (at != std::wstring::npos) text.replace(at, 2, AddressText(z.range.first + static_cast<std::uint32_t>(i)));
+  return text;
+}
+
+// Without asking threads (the system would start none) the zone's own thread asks every
+// address, one after another, and reports each device as it is found.
+void RangeScan::AskInTurn(Zone& z) {
+  port::StopScope scope(&m_stop);
+  for (std::uint64_t i = 0; i < z.count && !m_stop; ++i) {
+    {
+      std::lock_guard<std::mutex> l(z.lock);
+      z.status = ScanningText(z, i);
+    }
+    Result r = Probe(z, z.range.first + static_cast<std::uint32_t>(i));
+    if (r.device) Report(r);
+  }
 }
 
 void RangeScan::RunProber(Zone& z) {

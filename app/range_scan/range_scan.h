@@ -6,7 +6,8 @@
 // ends, also when it was stopped.
 //
 // Each zone asks up to kScanWindow addresses at once, taken from a window that moves in address
-// order, and reports its addresses (its live line) and its devices in address order. A
+// order, and reports its addresses (its live line) and its devices in address order; a zone
+// none of whose asking threads could start asks its addresses itself, one after another. A
 // request's connection must be made within kScanConnectMs; once connected, the device has
 // kScanTimeoutMs to answer. A stop abandons the requests in flight, so every zone ends at once.
 //
@@ -72,6 +73,9 @@ struct RangeScanHooks {
   std::function<void()> closeBox;
   // Writes the scanned devices (a copy of g_ManualMacMap) into a new dated file.
   std::function<void(const std::map<std::wstring, std::wstring>&)> save;
+  // Starts one of a zone's asking threads; a Thread that is not joinable did not start.
+  // Empty: port::Thread with its small stack.
+  std::function<port::Thread(std::function<void()>)> startAsker;
 };
 
 // The device requests of a scan: the HTTP client and the device-information query; the
@@ -112,6 +116,8 @@ class RangeScan {
   struct Result;
   struct Zone;
   void RunZone(Zone& z);
+  void AskInTurn(Zone& z);
+  std::wstring ScanningText(const Zone& z, std::uint64_t i) const;
   void RunProber(Zone& z);
   Result Probe(const Zone& z, std::uint32_t address);
   void Report(Result& r);

@@ -11,11 +11,11 @@ SettingsStore g_Settings;
 
 namespace {
 
-bool SameName(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::towlower(a[i]) != std::towlower(b[i])) return false;
-  return true;
+// A name as the index holds it: two names are the same when their folded forms are equal.
+std::wstring Folded(const std::wstring& name) {
+  std::wstring folded(name);
+  for (wchar_t& c : folded) c = static_cast<wchar_t>(std::towlower(c));
+  return folded;
 }
 
 std::wstring Trim(const std::wstring& s) {
@@ -41,21 +41,31 @@ std::wstring StoredValue(const std::wstring& raw) {
 
 }  // namespace
 
+const IniDocument::Entry* IniDocument::Section::Find(const std::wstring& key) const {
+  auto it = keys.find(Folded(key));
+  return it == keys.end() ? nullptr : &entries[it->second];
+}
+
+IniDocument::Entry& IniDocument::Section::Add(const std::wstring& key, const std::wstring& value) {
+  auto placed = keys.emplace(Folded(key), entries.size());
+  if (placed.second) entries.emplace_back(key, value);
+  return entries[placed.first->second];
+}
+
 const IniDocument::Section* IniDocument::Find(const std::wstring& name) const {
-  for (const Section& s : m_sections)
-    if (SameName(s.name, name)) return &s;
-  return nullptr;
+  auto it = m_sectionIndex.find(Folded(name));
+  return it == m_sectionIndex.end() ? nullptr : &m_sections[it->second];
 }
 
 IniDocument::Section& IniDocument::FindOrAdd(const std::wstring& name) {
-  for (Section& s : m_sections)
-    if (SameName(s.name, name)) return s;
-  m_sections.push_back(Section{name, {}});
-  return m_sections.back();
+  auto placed = m_sectionIndex.emplace(Folded(name), m_sections.size());
+  if (placed.second) m_sections.push_back(Section{name, {}, {}});
+  return m_sections[placed.first->second];
 }
 
 void IniDocument::Parse(const std::string& bytes) {
   m_sections.clear();
+  m_sectionIndex.clear();
   std::wstring text;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
       static_cast<unsigned char>(bytes[1]) == 0xFE)
@@ -83,13 +93,7 @@ void IniDocument::Parse(const std::string& bytes) {
     std::size_t eq = line.find(L'=');
     std::wstring key = Trim(line.substr(0, eq));
     std::wstring value = eq == std::wstring::npos ? std::wstring() : Trim(line.substr(eq + 1));
-    bool replaced = false;
-    for (auto& e : current->entries)
-      if (SameName(e.first, key)) {  // the first occurrence of a key is the one read
-        replaced = true;
-        break;
-      }
-    if (!replaced) current->entries.emplace_back(key, value);
+    current->Add(key, value);  // the first occurrence of a key is the one read
   }
 }
 
@@ -97,24 +101,17 @@ bool IniDocument::HasSection(const std::wstring& section) const { return Find(se
 
 bool IniDocument::Has(const std::wstring& section, const std::wstring& key) const {
   const Section* s = Find(section);
-  if (!s) return false;
-  for (const auto& e : s->entries)
-    if (SameName(e.first, key)) return true;
-  return false;
+  return s && s->Find(key);
 }
 
 std::wstring IniDocument::Get(const std::wstring& section, const std::wstring& key,
                               const std::wstring& def) const {
   const Section* s = Find(section);
-  if (!s) return def;
-  for (const auto& e : s->entries) {
-    if (!SameName(e.first, key)) continue;
-    const std::wstring& v = e.second;
-    if (v.size() >= 2 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0])
-      return v.substr(1, v.size() - 2);
-    return v;
-  }
-  return def;
+  const Entry* e = s ? s->Find(key) : nullptr;
+  if (!e) return def;
+  const std::wstring& v = e->second;
+  if (v.size() >= 2 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
+  return v;
 }
 
 int IniDocument::GetInt(const std::wstring& section, const std::wstring& key, int def) const {
@@ -135,16 +132,14 @@ int IniDocument::GetInt(const std::wstring& section, const std::wstring& key, in
 void IniDocument::Set(const std::wstring& section, const std::wstring& key,
                       const std::wstring& text) {
   const std::wstring value = StoredValue(text);
-  Section& s = FindOrAdd(section);
-  for (auto& e : s.entries)
-    if (SameName(e.first, key)) {
-      e.second = value;
-      return;
-    }
-  s.entries.emplace_back(key, value);
+  FindOrAdd(section).Add(key, value).second = value;
 }
 
-void IniDocument::ClearSection(const std::wstring& section) { FindOrAdd(section).entries.clear(); }
+void IniDocument::ClearSection(const std::wstring& section) {
+  Section& s = FindOrAdd(section);
+  s.entries.clear();
+  s.keys.clear();
+}
 
 std::vector<std::wstring> IniDocument::SectionNames() const {
   std::vector<std::wstring> out;

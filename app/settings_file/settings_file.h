@@ -2,13 +2,17 @@
 // private-profile format, and rewriting the file whole at close without ever leaving it
 // missing or half-written.
 #pragma once
+#include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // An INI text in the form the private-profile API reads and writes: "[SECTION]" lines,
 // "key=value" lines below them, CR LF line ends. Section and key names compare without
-// regard to case; sections and keys keep the order in which they were first seen.
+// regard to case; sections and keys keep the order in which they were first seen. Names are
+// found through an index, so a look-up never goes through a section's keys one by one and
+// reading a file takes time in proportion to its length, however many keys a section holds.
 class IniDocument {
  public:
   // Reads a whole file's bytes: UTF-16LE when it starts with the byte-order mark FF FE,
@@ -46,14 +50,22 @@ class IniDocument {
   std::string Serialize(const std::vector<std::wstring>& order) const;
 
  private:
+  using Entry = std::pair<std::wstring, std::wstring>;
+  // Names folded to one case, each to its place in a vector.
+  using NameIndex = std::unordered_map<std::wstring, std::size_t>;
   struct Section {
     std::wstring name;
-    std::vector<std::pair<std::wstring, std::wstring>> entries;
+    std::vector<Entry> entries;
+    NameIndex keys;
+    const Entry* Find(const std::wstring& key) const;
+    // Adds the key at the end unless the section holds it already; the entry held either way.
+    Entry& Add(const std::wstring& key, const std::wstring& value);
   };
   const Section* Find(const std::wstring& name) const;
   Section& FindOrAdd(const std::wstring& name);
 
   std::vector<Section> m_sections;
+  NameIndex m_sectionIndex;
 };
 
 // The sections of the settings file in the order in which they are written at close;

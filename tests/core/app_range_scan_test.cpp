@@ -341,6 +341,92 @@ TEST_F(RangeScanTest, StopAbandonsTheRequestsInFlightAndKeepsWhatWasFound) {
   EXPECT_EQ(net.lines[1].back(), L"Scan completed");
 }
 
+// When the system starts none (or only some) of a zone's asking threads, the zone still asks
+// every address once: without any, its own thread asks them one after another in address order
+// and the zone ends only after the last; a stop still abandons the request in flight.
+TEST_F(RangeScanTest, AZoneWithoutItsAskingThreadsAsksEveryAddressItself) {
+  for (const int startable : {0, 2}) {
+    SCOPED_TRACE(testing::Message() << startable << " asking threads start");
+    Clean();
+    FakeNet net;
+    net.devices[L"10.9.8.2"].first = kFirst;
+    net.devices[L"10.9.8.6"].first = kFirst;
+    net.devices[L"10.9.10.0"] = {kFirstNoCompany, kSecond};
+    std::mutex threadsLock;
+    std::map<std::wstring, std::thread::id> askedBy;  // address -> the thread that asked it
+    net.before = [&](const std::wstring& ip) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::lock_guard<std::mutex> l(threadsLock);
+      askedBy.emplace(ip, std::this_thread::get_id());
+    };
+    RangeScanHooks hooks = net.Hooks();
+    std::map<std::thread::id, int> started;  // per zone thread
+    hooks.startAsker = [&](std::function<void()> fn) {
+      std::unique_lock<std::mutex> l(threadsLock);
+      if (++started[std::this_thread::get_id()] > startable) return port::Thread();
+      l.unlock();
+      return port::Thread(std::move(fn));
+    };
+    RangeScan scan({Zone("10.9.8.1", "10.9.8.6", 80), Zone("10.9.9.254", "10.9.10.1", 80)}, hooks, ScanTexts());
+    ASSERT_TRUE(scan.Start());
+    ASSERT_TRUE(WaitFor([&] { return scan.Ended(); }));
+    const std::vector<std::wstring> zones[] = {
+        {L"10.9.8.1", L"10.9.8.2", L"10.9.8.3", L"10.9.8.4", L"10.9.8.5", L"10.9.8.6"},
+        {L"10.9.9.254", L"10.9.9.255", L"10.9.10.0", L"10.9.10.1"}};
+    std::set<std::thread::id> zoneThreads;
+    for (const auto& addresses : zones) {
+      std::vector<std::wstring> asked;
+      for (const std::wstring& ip : net.Asked(kScanFirstRequest))
+        if (std::find(addresses.begin(), addresses.end(), ip) != addresses.end()) asked.push_back(ip);
+      if (startable == 0) {
+        EXPECT_EQ(asked, addresses) << "one after another, in address order";
+        std::set<std::thread::id> by;
+        for (const std::wstring& ip : addresses) by.insert(askedBy[ip]);
+        EXPECT_EQ(by.size(), 1u) << "by one thread";
+        zoneThreads.insert(by.begin(), by.end());
+      } else {
+        std::sort(asked.begin(), asked.end());
+        std::vector<std::wstring> sorted = addresses;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(asked, sorted);
+      }
+    }
+    if (startable == 0) {
+      EXPECT_EQ(zoneThreads.size(), 2u) << "each zone in its own thread";
+      EXPECT_EQ(zoneThreads.count(std::this_thread::get_id()), 0u);
+      EXPECT_LE(net.maxInFlight, 2);
+    }
+    std::vector<std::wstring> reported;
+    for (const auto& r : net.reports) reported.push_back(r.first[SLOT_IP]);
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(reported, (std::vector<std::wstring>{L"10.9.10.0", L"10.9.8.2", L"10.9.8.6"}));
+    EXPECT_TRUE(g_RecorderIps.Contains(L"10.9.10.0"));
+    EXPECT_EQ(net.lines[0].back(), L"Scan completed");
+    EXPECT_EQ(net.lines[1].back(), L"Scan completed");
+    ASSERT_EQ(net.saved.size(), 1u);
+    EXPECT_EQ(net.saved[0].size(), 3u);
+    EXPECT_EQ(net.closes, 1);
+  }
+
+  // Stopped while its own thread waits for an address that says nothing.
+  FakeNet net;
+  net.before = [&](const std::wstring&) {
+    while (!port::StopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  RangeScanHooks hooks = net.Hooks();
+  hooks.startAsker = [](std::function<void()>) { return port::Thread(); };
+  RangeScan scan({Zone("10.9.11.1", "10.9.11.200", 80)}, hooks, ScanTexts());
+  ASSERT_TRUE(scan.Start());
+  ASSERT_TRUE(WaitFor([&] { return net.Asked(kScanFirstRequest).size() == 1; }));
+  EXPECT_EQ(scan.StatusText(0), L"Scanning 10.9.11.1...");
+  EXPECT_FALSE(scan.ZoneDone(0));
+  scan.Stop();
+  ASSERT_TRUE(WaitFor([&] { return scan.Ended(); })) << "the request in flight was not abandoned";
+  EXPECT_EQ(net.Asked(kScanFirstRequest), std::vector<std::wstring>{L"10.9.11.1"});
+  EXPECT_TRUE(net.Asked(kScanSecondRequest).empty());
+  EXPECT_EQ(scan.StatusText(0), L"Scan completed");
+}
+
 TEST_F(RangeScanTest, ChannelsAfterTheirDeviceAndAnUnreadableDeviceIsNotKept) {
   FakeNet net;
   net.devices[L"10.9.5.1"].first = kFirst;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/settings_file/settings_file.h"
 #include "app/settings_file/utf16_text.h"
@@ -118,6 +120,51 @@ TEST(IniDocument, EveryTextAValueHoldsReadsBackTheSame) {
   rewritten.Parse(loaded.Serialize({L"FW_DATA"}));
   EXPECT_EQ(rewritten.Get(L"FW_DATA", L"Folder"), L"C:\\fw\\");
   EXPECT_EQ(rewritten.Get(L"FW_DATA", L"Plain"), L"x");
+}
+
+// Keys as the private-profile API finds them, whichever way a section's keys were read or set:
+// names without regard to case, the first of two equal keys the one read (also when the
+// section's header comes again further down), and the keys written back in the order first seen.
+TEST(IniDocument, KeysCompareWithoutCaseTheFirstIsReadAndTheirOrderIsKept) {
+  using Entries = std::vector<std::pair<std::wstring, std::wstring>>;
+  IniDocument d;
+  d.Parse(
+      "[Zone]\r\nB=1\r\na=2\r\nb=3\r\nC=4\r\n"
+      "[OTHER]\r\nA=9\r\n"
+      "[zone]\r\nA=5\r\nD=6\r\nc = 7\r\n");
+  const struct {
+    const wchar_t *section, *key, *value;
+  } cases[] = {
+      {L"Zone", L"B", L"1"}, {L"ZONE", L"b", L"1"}, {L"zone", L"A", L"2"}, {L"Zone", L"c", L"4"},
+      {L"zone", L"d", L"6"}, {L"Other", L"a", L"9"}, {L"Zone", L"E", L"<missing>"}, {L"none", L"a", L"<missing>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(d.Get(c.section, c.key, L"<missing>"), c.value) << c.section << " " << c.key;
+  EXPECT_EQ(d.SectionNames(), (std::vector<std::wstring>{L"Zone", L"OTHER"}));
+  EXPECT_EQ(d.Entries(L"ZONE"), (Entries{{L"B", L"1"}, {L"a", L"2"}, {L"C", L"4"}, {L"D", L"6"}}));
+
+  // Setting a key in another case changes the held one where it stands; a new key goes last.
+  d.Set(L"zone", L"c", L"40");
+  d.Set(L"ZONE", L"E", L"8");
+  EXPECT_EQ(d.Entries(L"Zone"), (Entries{{L"B", L"1"}, {L"a", L"2"}, {L"C", L"40"}, {L"D", L"6"}, {L"E", L"8"}}));
+  EXPECT_EQ(DecodeUtf16Le(d.Serialize({L"ZONE"}), 2), L"[ZONE]\r\nB=1\r\na=2\r\nC=40\r\nD=6\r\nE=8\r\n");
+
+  // A cleared section holds only what is set after, in that order.
+  d.ClearSection(L"zone");
+  d.Set(L"Zone", L"d", L"1");
+  d.Set(L"zone", L"B", L"2");
+  d.Set(L"zone", L"D", L"3");
+  EXPECT_EQ(d.Entries(L"ZONE"), (Entries{{L"d", L"3"}, {L"B", L"2"}}));
+  EXPECT_FALSE(d.Has(L"Zone", L"a"));
+
+  // A copy answers as the original; reading a file again forgets everything held before.
+  const IniDocument copy = d;
+  EXPECT_EQ(copy.Get(L"ZONE", L"b"), L"2");
+  d.Parse("[other]\r\nx=1\r\n");
+  EXPECT_EQ(d.SectionNames(), std::vector<std::wstring>{L"other"});
+  EXPECT_FALSE(d.HasSection(L"Zone"));
+  EXPECT_FALSE(d.Has(L"OTHER", L"A"));
+  EXPECT_EQ(d.Get(L"OTHER", L"X"), L"1");
 }
 
 TEST(SettingsFile, PathIsCutAfterTheLastBackslash) {
