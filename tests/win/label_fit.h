@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "fx/fx.h"
+#include "kit/dib32.h"
 #include "kit/jcombobox.h"
 #include "kit/palette.h"
 
@@ -126,20 +127,15 @@ inline std::vector<DWORD> Shown(HWND w) {
   if (px.empty()) return px;
   HDC src = ::GetDCEx(w, nullptr, DCX_CACHE);
   HDC mem = ::CreateCompatibleDC(src);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP bmp = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(mem, bmp);
-  ::BitBlt(mem, 0, 0, width, height, src, 0, 0, SRCCOPY);
-  ::GdiFlush();
-  std::copy_n(static_cast<const DWORD*>(bits), px.size(), px.begin());
-  ::SelectObject(mem, old);
-  ::DeleteObject(bmp);
+  if (HBITMAP bmp = CreateTopDownDib32(mem, width, height, &bits)) {
+    HGDIOBJ old = ::SelectObject(mem, bmp);
+    ::BitBlt(mem, 0, 0, width, height, src, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    std::copy_n(static_cast<const DWORD*>(bits), px.size(), px.begin());
+    ::SelectObject(mem, old);
+    ::DeleteObject(bmp);
+  }
   ::DeleteDC(mem);
   ::ReleaseDC(w, src);
   return px;
