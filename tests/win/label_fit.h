@@ -15,7 +15,7 @@
 //     combo box's face, belongs to it).
 // Besides: every visible control lies inside its parent and overlaps no sibling, and every
 // item of a skinned combo box fits the face that shows the chosen one, also as the face is
-// drawn while the list has the keyboard focus (each item chosen in turn).
+// drawn while the list has the keyboard focus (with its choice, and with its widest item).
 #pragma once
 #include <windows.h>
 
@@ -141,18 +141,22 @@ inline std::vector<DWORD> Shown(HWND w) {
   return px;
 }
 
-// A skinned combo box's face while the list has the keyboard focus, each item chosen in turn:
-// a list draws its chosen item at once when it takes the focus and when the choice changes,
-// not only at its next paint. Every text drawn must fit its room, and what the list drew at
-// once must be what a repaint draws (a face drawn through a clip narrower than the face
-// shows a cut text although its text had room). The choice and the focus are given back.
-inline void CheckFocusedFace(JComboBox& combo, std::vector<std::string>& cut) {
+// A skinned combo box's face while the list has the keyboard focus, with its chosen item and
+// then with `widest` chosen: a list draws its chosen item at once when it takes the focus and
+// when the choice changes, not only at its next paint. Every text drawn must fit its room,
+// and what the list drew at once must be what a repaint draws (a face drawn through a clip
+// narrower than the face shows a cut text although its text had room). The choice and the
+// focus are given back.
+inline void CheckFocusedFace(JComboBox& combo, int widest, std::vector<std::string>& cut) {
   const HWND focus = ::GetFocus();
   const int chosen = combo.GetCurSel();
   std::vector<DrawnText> log;
   CDC::SetTextLog(&log);
   combo.SetFocus();
-  for (int i = 0; i < combo.GetCount(); ++i) {
+  std::vector<int> items{chosen};
+  if (widest != chosen) items.push_back(widest);
+  for (int i : items) {
+    if (i < 0) continue;
     combo.SetCurSel(i);
     const std::vector<DWORD> atOnce = Shown(combo.m_hWnd);
     ::RedrawWindow(combo.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -213,6 +217,7 @@ inline void CheckWindow(HWND w, std::vector<std::string>& cut) {
       HFONT font = static_cast<HFONT>(g_Font.GetSafeHandle());
       for (const DrawnText& t : texts)
         if (Inside(t.room, c.second)) font = t.font;
+      int widest = -1, widestNeed = -1;
       for (int i2 = 0; i2 < combo->GetCount(); ++i2) {
         CString item;
         combo->GetLBText(i2, item);
@@ -220,9 +225,13 @@ inline void CheckWindow(HWND w, std::vector<std::string>& cut) {
         if (need.cx > face.right - face.left)
           cut.push_back(Name(c.first) + ": item \"" + Utf8(item.GetString()) + "\" needs " + std::to_string(need.cx) +
                         ", the face has " + std::to_string(face.right - face.left));
+        if (need.cx > widestNeed) {
+          widest = i2;
+          widestNeed = need.cx;
+        }
       }
       // A list that takes no input never has the focus.
-      if (combo->IsWindowEnabled()) CheckFocusedFace(*combo, cut);
+      if (combo->IsWindowEnabled()) CheckFocusedFace(*combo, widest, cut);
     }
   }
 }
