@@ -38,6 +38,17 @@ void JComboBox::DrawSkin(CDC* dc) {
 }
 
 void JComboBox::DrawItem(LPDRAWITEMSTRUCT dis) {
+  // The list draws its chosen item at once when it takes the focus or the choice changes:
+  // where the parent draws the face, that is the parent's face too, not a row of the list
+  // squeezed before the list's own button. The list's DC is clipped to the room of that
+  // row; the face is wider, so it is drawn whole through a DC of its own.
+  if (m_FaceInParent && (dis->itemState & ODS_COMBOBOXEDIT)) {
+    if (HDC dc = ::GetDC(m_hWnd)) {
+      DrawParentFace(dc);
+      ::ReleaseDC(m_hWnd, dc);
+    }
+    return;
+  }
   int index = (int)dis->itemID;
   CString text;
   if (index >= 0) GetLBText(index, text);
@@ -88,13 +99,18 @@ BOOL JComboBox::OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r
 
 void JComboBox::PaintParentFace() {
   CPaintDC paint(this);
+  DrawParentFace(paint.m_hDC);
+}
+
+void JComboBox::DrawParentFace(HDC target) {
   CRect client;
   GetClientRect(&client);
   HWND parent = ::GetParent(m_hWnd);
   if (!parent || client.IsRectEmpty()) return;
+  CDC* dc = CDC::FromHandle(target);
   CDC mem;
   CBitmap bmp;
-  if (!mem.CreateCompatibleDC(&paint) || !bmp.CreateCompatibleBitmap(&paint, client.Width(), client.Height()))
+  if (!mem.CreateCompatibleDC(dc) || !bmp.CreateCompatibleBitmap(dc, client.Width(), client.Height()))
     return;
   CBitmap* old = mem.SelectObject(&bmp);
   mem.FillSolidRect(&client, SKIN_WHITE);
@@ -110,7 +126,7 @@ void JComboBox::PaintParentFace() {
     mark.InflateRect(2, -2, 0, -2);
     ::DrawFocusRect(mem.m_hDC, &mark);
   }
-  paint.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
+  ::BitBlt(target, 0, 0, client.Width(), client.Height(), mem.m_hDC, 0, 0, SRCCOPY);
   mem.SelectObject(old);
 }
 

@@ -42,5 +42,8 @@ class JComboBox : public CComboBox, public JObject {
 
  private:
   void PaintParentFace();
+  // The parent's skin where the combo stands (its face), with the focus mark when it has
+  // the focus, into a DC of the combo.
+  void DrawParentFace(HDC target);
   bool m_FaceInParent = false;
 };

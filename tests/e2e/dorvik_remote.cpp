@@ -55,6 +55,13 @@
 //   dorvik_remote total [LANGID]      print the count that the main window's "Total:" box shows
 //                                     (read from the screen as the rows are; -1: none read)
 //   dorvik_remote shot-rows FILE      save the grid window's pixels as a BMP (debugging)
+//   dorvik_remote wait-rows N SECONDS exit 0 once the grid shows N rows or more, each drawn
+//                                     with its texts, and the "Total:" box their count (in the
+//                                     language the window shows); else print how many rows the
+//                                     grid lists and exit 1 after the time
+//   dorvik_remote front SECONDS       bring the frame to the front: exit 0 once it is the
+//                                     foreground window and has handled its activation
+//   dorvik_remote geometry            print the frame's place on the screen as WxH+X+Y
 //
 // Rows are found by their tree item's text, which is the row's address. The status
 // text is read by drawing each candidate text of the program's string table in the grid's font
@@ -543,6 +550,33 @@ int ShownTotal(LANGID lang) {
   return best;
 }
 
+// The language the main window shows: the one whose text of the Refresh button is its
+// caption (English when none is).
+LANGID ShownLanguage() {
+  static const LANGID kLanguages[] = {1033, 1028, 2052, 1041, 1029, 1038, 1045, 1048, 1049, 1034, 1036, 1040, 1043};
+  HWND refresh = FindChildById(Frame(), 1003);
+  const std::wstring caption = refresh ? TextOf(refresh) : std::wstring();
+  for (LANGID lang : kLanguages)
+    for (const auto& t : Texts(lang))
+      if (t.first == 1003 && t.second == caption) return lang;
+  return 1033;
+}
+
+// Whether the grid shows at least n rows, each drawn with its texts, and the "Total:" box
+// their count; *listed tells how many rows the grid lists.
+bool RowsShown(std::size_t n, LANGID lang, std::size_t* listed) {
+  HWND tree = Tree();
+  const std::vector<ShownItem> items = ItemsInView(tree);
+  *listed = items.size();
+  if (items.size() < n) return false;
+  for (const ShownItem& item : items) {
+    RECT band;
+    if (!RowBand(tree, item.text, &band) || InkMask(Screen(band), GREY, 0, band.right - band.left).count == 0)
+      return false;
+  }
+  return ShownTotal(lang) == static_cast<int>(items.size());
+}
+
 bool SaveBmp(const Pixels& p, const wchar_t* path) {
   std::FILE* f = _wfopen(path, L"wb");
   if (!f) return false;
@@ -905,6 +939,33 @@ int wmain(int argc, wchar_t** argv) {
     std::string out;
     if (!ReadRow(arg, static_cast<LANGID>(arg2 ? _wtoi(arg2) : 1033), &out)) return 1;
     std::printf("%s\n", out.c_str());
+    return 0;
+  }
+  if (!std::wcscmp(cmd, L"wait-rows") && arg && arg2) {
+    const std::size_t n = static_cast<std::size_t>(_wtoi(arg));
+    const LANGID lang = ShownLanguage();
+    std::size_t listed = 0;
+    for (int i = 0; i < _wtoi(arg2) * 10; ++i, ::Sleep(100))
+      if (RowsShown(n, lang, &listed)) return 0;
+    std::printf("%u\n", static_cast<unsigned>(listed));
+    return 1;
+  }
+  if (!std::wcscmp(cmd, L"front") && arg) {
+    for (int i = 0; i < _wtoi(arg) * 10; ++i, ::Sleep(100)) {
+      if (::GetForegroundWindow() != frame) {
+        ::SetForegroundWindow(frame);
+        continue;
+      }
+      // Its activation (the title bar drawn active) is handled before this message.
+      DWORD_PTR r = 0;
+      if (::SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &r)) return 0;
+    }
+    return 1;
+  }
+  if (!std::wcscmp(cmd, L"geometry")) {
+    RECT r;
+    ::GetWindowRect(frame, &r);
+    std::printf("%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
     return 0;
   }
   if (!std::wcscmp(cmd, L"shot-rows") && arg) {

@@ -14,7 +14,8 @@
 //   - not run into a control of the window (a text drawn wholly on a control, such as a
 //     combo box's face, belongs to it).
 // Besides: every visible control lies inside its parent and overlaps no sibling, and every
-// item of a skinned combo box fits the face that shows the chosen one.
+// item of a skinned combo box fits the face that shows the chosen one, also as the face is
+// drawn while the list has the keyboard focus (with its choice, and with its widest item).
 #pragma once
 #include <windows.h>
 
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "fx/fx.h"
+#include "kit/dib32.h"
 #include "kit/jcombobox.h"
 #include "kit/palette.h"
 
@@ -116,6 +118,70 @@ inline std::vector<DrawnText> PaintedTexts(HWND w) {
   return once;
 }
 
+// The pixels of a window's client area as it shows them now, read from its own surface.
+inline std::vector<DWORD> Shown(HWND w) {
+  RECT client;
+  ::GetClientRect(w, &client);
+  const int width = client.right, height = client.bottom;
+  std::vector<DWORD> px(static_cast<std::size_t>(width > 0 && height > 0 ? width * height : 0));
+  if (px.empty()) return px;
+  HDC src = ::GetDCEx(w, nullptr, DCX_CACHE);
+  HDC mem = ::CreateCompatibleDC(src);
+  void* bits = nullptr;
+  if (HBITMAP bmp = CreateTopDownDib32(mem, width, height, &bits)) {
+    HGDIOBJ old = ::SelectObject(mem, bmp);
+    ::BitBlt(mem, 0, 0, width, height, src, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    std::copy_n(static_cast<const DWORD*>(bits), px.size(), px.begin());
+    ::SelectObject(mem, old);
+    ::DeleteObject(bmp);
+  }
+  ::DeleteDC(mem);
+  ::ReleaseDC(w, src);
+  return px;
+}
+
+// A skinned combo box's face while the list has the keyboard focus, with its chosen item and
+// then with `widest` chosen: a list draws its chosen item at once when it takes the focus and
+// when the choice changes, not only at its next paint. Every text drawn must fit its room,
+// and what the list drew at once must be what a repaint draws (a face drawn through a clip
+// narrower than the face shows a cut text although its text had room). The choice and the
+// focus are given back.
+inline void CheckFocusedFace(JComboBox& combo, int widest, std::vector<std::string>& cut) {
+  const HWND focus = ::GetFocus();
+  const int chosen = combo.GetCurSel();
+  std::vector<DrawnText> log;
+  CDC::SetTextLog(&log);
+  combo.SetFocus();
+  std::vector<int> items{chosen};
+  if (widest != chosen) items.push_back(widest);
+  for (int i : items) {
+    if (i < 0) continue;
+    combo.SetCurSel(i);
+    const std::vector<DWORD> atOnce = Shown(combo.m_hWnd);
+    ::RedrawWindow(combo.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const std::vector<DWORD> repainted = Shown(combo.m_hWnd);
+    std::size_t differ = 0;
+    for (std::size_t p = 0; p < atOnce.size() && p < repainted.size(); ++p) differ += atOnce[p] != repainted[p];
+    if (differ) {
+      CString item;
+      combo.GetLBText(i, item);
+      cut.push_back(Name(combo.m_hWnd) + " with the focus: item \"" + Utf8(item.GetString()) +
+                    "\" chosen shows otherwise than a repaint draws it (" + std::to_string(differ) + " pixels)");
+    }
+  }
+  CDC::SetTextLog(nullptr);
+  combo.SetCurSel(chosen);
+  ::SetFocus(focus);
+  for (const DrawnText& t : log) {
+    if (t.text.empty() || (t.format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))) continue;
+    const SIZE need = Measure(t.text, t.font, t.format, t.room.right - t.room.left);
+    if (need.cx > t.room.right - t.room.left || need.cy > t.room.bottom - t.room.top)
+      cut.push_back(Name(combo.m_hWnd) + " with the focus: \"" + Utf8(t.text) + "\" needs " + std::to_string(need.cx) +
+                    " x " + std::to_string(need.cy) + ", has " + Box(t.room));
+  }
+}
+
 inline void CheckWindow(HWND w, std::vector<std::string>& cut) {
   RECT client;
   ::GetClientRect(w, &client);
@@ -151,6 +217,7 @@ inline void CheckWindow(HWND w, std::vector<std::string>& cut) {
       HFONT font = static_cast<HFONT>(g_Font.GetSafeHandle());
       for (const DrawnText& t : texts)
         if (Inside(t.room, c.second)) font = t.font;
+      int widest = -1, widestNeed = -1;
       for (int i2 = 0; i2 < combo->GetCount(); ++i2) {
         CString item;
         combo->GetLBText(i2, item);
@@ -158,7 +225,13 @@ inline void CheckWindow(HWND w, std::vector<std::string>& cut) {
         if (need.cx > face.right - face.left)
           cut.push_back(Name(c.first) + ": item \"" + Utf8(item.GetString()) + "\" needs " + std::to_string(need.cx) +
                         ", the face has " + std::to_string(face.right - face.left));
+        if (need.cx > widestNeed) {
+          widest = i2;
+          widestNeed = need.cx;
+        }
       }
+      // A list that takes no input never has the focus.
+      if (combo->IsWindowEnabled()) CheckFocusedFace(*combo, widest, cut);
     }
   }
 }
