@@ -5,6 +5,8 @@
 #   lab_sim I ARGS... starts the simulator ($DEVSIM) in device namespace I, waits until ready
 #   lab_silent IP...  makes addresses silent: the host sends to them into nowhere, so a
 #                     connection attempt gets no answer at all
+#   lab_display LOG   starts Xvfb (24-bit) in the host namespace on a free display, its output to
+#                     LOG: sets DISPLAY_NO and XVFB_PID (the caller ends it)
 #   lab_down          stops everything the lab started and removes it (also run on EXIT)
 # Nothing leaves these namespaces.
 LAB_HOST_IP=10.231.0.1
@@ -58,6 +60,18 @@ lab_sim() {
   done
   echo "simulator did not start" >&2
   return 1
+}
+
+lab_display() {
+  local fifo="$LAB_DIR/display$RANDOM" t
+  mkfifo "$fifo"
+  ip netns exec "$LAB_HOST" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$1" 2>&1 &
+  XVFB_PID=$!
+  DISPLAY_NO=
+  read -r -t 20 DISPLAY_NO <"$fifo"
+  rm -f "$fifo"
+  [ -n "$DISPLAY_NO" ] || { echo "Xvfb did not start" >&2; return 1; }
+  for t in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$DISPLAY_NO" ] && break; sleep 0.05; done
 }
 
 lab_down() {

@@ -91,22 +91,12 @@ std::string CapabilityList(const std::string& reply) {
   return reply.substr(open + 1, end - (open + 1));
 }
 
-// The entries of a capability list, in order, empty ones included: parted by ',' or, on some
-// devices, by ';'.
-std::vector<std::string> ListEntries(const std::string& list) {
-  std::vector<std::string> out;
-  std::size_t p = 0;
-  for (;;) {
-    const std::size_t e = list.find_first_of(",;", p);
-    out.push_back(list.substr(p, e == std::string::npos ? std::string::npos : e - p));
-    if (e == std::string::npos) return out;
-    p = e + 1;
-  }
-}
+// What parts the entries of a capability list: ',' or, on some devices, ';'.
+const char kEntrySeparators[] = ",;";
 
 // Whether the list holds `value` as one of its entries (blanks around an entry allowed).
 bool ListsEntry(const std::string& list, const std::string& value) {
-  for (const std::string& entry : ListEntries(list))
+  for (const std::string& entry : Split(list, kEntrySeparators))
     if (Trimmed(entry) == value) return true;
   return false;
 }
@@ -162,10 +152,10 @@ std::wstring AdjustCodec(const std::string& platform, const std::wstring& codec,
 
 ResolutionCapability ParseResolutionCapability(const std::string& reply) {
   ResolutionCapability cap;
-  const std::vector<std::string> entries = ListEntries(CapabilityList(reply));
-  cap.first = entries.front().substr(0, kFirstEntryChars);
+  const std::string list = CapabilityList(reply);
+  cap.first = list.substr(0, std::min(list.find_first_of(kEntrySeparators), kFirstEntryChars));
   cap.ntsc = cap.first.find('N') != std::string::npos;
-  for (const std::string& entry : entries) {
+  for (const std::string& entry : Split(list, kEntrySeparators)) {
     std::pair<int, int> size;
     if (ReadSize(entry, &size)) cap.sizes.push_back(size);
   }

@@ -107,15 +107,7 @@ LAB_HOOK_DOWN=e2e_stop_all
 
 # A display of its own, inside the namespace; Xvfb picks a free number itself.
 e2e_display() {
-  local fifo="$OUT/display.fifo" t
-  rm -f "$fifo"
-  mkfifo "$fifo"
-  ip netns exec "$LAB_HOST" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$OUT/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  read -r -t 20 DISPLAY_NO <"$fifo"
-  rm -f "$fifo"
-  [ -n "$DISPLAY_NO" ] || { echo "Xvfb did not start" >&2; return 1; }
-  for t in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$DISPLAY_NO" ] && break; sleep 0.05; done
+  lab_display "$OUT/xvfb.log" || return 1
   e2e_server
   in_ns wineboot -i >/dev/null 2>&1
 }
