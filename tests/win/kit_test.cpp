@@ -65,7 +65,7 @@ TEST(Strings, LookupOrderAcrossLanguages) {
       // No table for the language at all: English
       {IDS_TITLE_WARNING, 1031, L"Warning"},
       // English typos are kept as they stand
-      {IDS_STATUS_RESET_OK, 1033, L"Success in reseting device configurtions"},
+      {IDS_STATUS_RESET_OK, 1033, L"Success in resetting device configurations"},
       // In no table: empty
       {9999, 1041, L""},
       {9999, 1033, L""},
