@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "app/batch/batch_operation.h"
+#include "app/device_list/device_mac.h"
 #include "device/helpers.h"
 #include "device/http_port_map.h"
 #include "device/model_tests.h"
