@@ -149,17 +149,6 @@ bool WaitBoxGate::CloseRequested() const {
 
 // ---- selection ---------------------------------------------------------------------------
 
-namespace {
-
-std::wstring Folded(const std::wstring& s) {
-  std::wstring out = s;
-  for (wchar_t& c : out)
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  return out;
-}
-
-}  // namespace
-
 int ChannelNumberOf(const std::wstring& channelCell) {
   return static_cast<int>(std::wcstol(channelCell.c_str(), nullptr, 10));
 }
@@ -170,19 +159,13 @@ std::vector<int> ChannelNumbers(const BatchRow& row) {
   return numbers;
 }
 
-bool SameDeviceMac(const std::wstring& a, const std::wstring& b) { return !a.empty() && Folded(a) == Folded(b); }
-
 void KeepOnePerDevice(std::vector<BatchRow>& rows) {
-  std::vector<std::wstring> seen;
   std::vector<BatchRow> kept;
   kept.reserve(rows.size());
   for (BatchRow& r : rows) {
-    if (!r.mac.empty()) {
-      const std::wstring key = Folded(r.mac);
-      if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
-      seen.push_back(key);
-    }
-    kept.push_back(std::move(r));
+    const bool again =
+        std::any_of(kept.begin(), kept.end(), [&r](const BatchRow& k) { return SameDeviceMac(k.mac, r.mac); });
+    if (!again) kept.push_back(std::move(r));
   }
   rows.swap(kept);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/batch/batch_context.h"
+#include "app/device_list/device_mac.h"
 #include "grid/grid_rows.h"
 
 class FirmwareUpgrader;
@@ -42,9 +43,7 @@ struct BatchSelection {
 // Keeps the first row of every device: a MAC that a row above already has takes no part
 // (rows without a MAC are kept).
 void KeepOnePerDevice(std::vector<BatchRow>& rows);
-// Whether two MAC texts name one device, as KeepOnePerDevice tells them: the whole texts,
-// letters without regard to case. An empty text names no device.
-bool SameDeviceMac(const std::wstring& a, const std::wstring& b);
+// KeepOnePerDevice tells devices apart as SameDeviceMac (app/device_list/device_mac.h) does.
 
 // Which rows a command accepts.
 enum class SelectionCheck {

@@ -1,10 +1,18 @@
 #include "app/device_list/device_csv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 
 #include "app/settings_file/utf16_text.h"
 #include "port/exe_file.h"
+
+namespace {
+
+// Copies of one stamp tried before the last is taken whatever it holds.
+constexpr int kMaxCopies = 1000;
+
+}  // namespace
 
 std::wstring ScanStamp(const std::tm& t) {
   wchar_t buf[32];
@@ -13,10 +21,12 @@ std::wstring ScanStamp(const std::tm& t) {
   return buf;
 }
 
-std::wstring CsvFilePath(const std::wstring& folder, const std::wstring& stamp) {
+std::wstring CsvFilePath(const std::wstring& folder, const std::wstring& stamp, int copy) {
   std::wstring path = folder;
   if (path.empty() || (path.back() != L'\\' && path.back() != L'/')) path += L'\\';
-  return path + L"Dorvik_" + stamp + L".csv";
+  path += L"Dorvik_" + stamp;
+  if (copy > 0) path += L"_" + std::to_wstring(copy + 1);
+  return path + L".csv";
 }
 
 std::wstring CsvField(const std::wstring& text) {
@@ -54,8 +64,21 @@ void DeviceListExport::Close() {
 
 void DeviceListExport::Begin(const std::wstring& folder, const std::wstring& stamp) {
   Close();
+  // Only a search of the same stamp can have been given the same name.
+  if (stamp != m_givenStamp) m_given.clear();
+  m_givenStamp = stamp;
   m_path = CsvFilePath(folder, stamp);
+  for (int copy = 1; copy < kMaxCopies && IsTaken(m_path); ++copy) m_path = CsvFilePath(folder, stamp, copy);
+  m_given.push_back(m_path);
   m_headerPending = true;
+}
+
+bool DeviceListExport::IsTaken(const std::wstring& path) const {
+  if (std::find(m_given.begin(), m_given.end(), path) != m_given.end()) return true;
+  std::FILE* f = port::OpenFile(path, L"rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
 }
 
 bool DeviceListExport::Append(const DeviceRecord& record, bool withName) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "app/device_list/device_mac.h"
 #include "device/helpers.h"
 #include "device/http_port_map.h"
 #include "device/model_tests.h"
@@ -170,9 +171,9 @@ bool DeviceList::OnIpSetReply(const std::uint8_t* ack, IpSetAck* said) {
   if (!ReadIpSetAck(ack, &read)) return false;
   const int macCell = ShowCameraName() ? 3 : 2;
   for (RowHandle row : m_ops.CheckedRows()) {
-    // The whole field against the whole cell: a longer MAC text that begins alike is another.
-    const std::wstring cell = m_ops.GetCell(row, macCell);
-    if (cell.empty() || port::ToLocal8(cell) != read.mac) continue;
+    // The whole field against the whole cell, by the batch's rule (letter case aside): a
+    // longer MAC text that begins alike is another device.
+    if (!SameDeviceMac(m_ops.GetCell(row, macCell), port::FromLocal8(read.mac))) continue;
     m_ops.BlockRow(row);
     if (said) *said = read;
     return true;
@@ -182,20 +183,34 @@ bool DeviceList::OnIpSetReply(const std::uint8_t* ack, IpSetAck* said) {
 
 void DeviceList::SetRowAddress(RowHandle row, const std::wstring& ip) {
   std::lock_guard<std::recursive_mutex> l(m_lock);
-  // A channel row is entered under its channel text, which its answers carry whatever its
-  // first cell shows: its entry stays.
-  if (m_channelParent.count(row) == 0) {
-    std::vector<std::wstring> macs;
-    for (auto it = m_rowMap.begin(); it != m_rowMap.end();)
-      if (it->second.second == row) {
-        macs.push_back(it->second.first);
-        it = m_rowMap.erase(it);
-      } else {
-        ++it;
-      }
-    for (const std::wstring& mac : macs) m_rowMap.emplace(ip, std::make_pair(mac, row));
+  // An address told on a channel row is its device's: the device moves, with all its
+  // channels, however many of them tell it.
+  auto parent = m_channelParent.find(row);
+  const RowHandle device = parent != m_channelParent.end() ? parent->second : row;
+
+  // Every entry of the device row and of its channel rows is entered again under the text
+  // the device's answers will carry from the new address: the address itself for the
+  // device, "N - <address>" for channel N.
+  std::vector<std::pair<std::wstring, std::pair<std::wstring, RowHandle>>> moved;
+  for (auto it = m_rowMap.begin(); it != m_rowMap.end();) {
+    const RowHandle r = it->second.second;
+    auto owner = m_channelParent.find(r);
+    if (r == device) {
+      moved.emplace_back(ip, it->second);
+    } else if (owner != m_channelParent.end() && owner->second == device) {
+      const long channel = std::wcstol(it->first.c_str(), nullptr, 10);
+      moved.emplace_back(std::to_wstring(channel) + L" - " + ip, it->second);
+    } else {
+      ++it;
+      continue;
+    }
+    it = m_rowMap.erase(it);
   }
-  m_ops.SetCell(row, 0, ip);
+  for (const auto& e : moved) {
+    m_rowMap.insert(e);
+    if (e.second.second != device) m_ops.SetCell(e.second.second, 0, e.first);
+  }
+  m_ops.SetCell(device, 0, ip);
 }
 
 void DeviceList::DeleteRowLocked(RowHandle row) {

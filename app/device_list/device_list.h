@@ -83,14 +83,15 @@ class DeviceList {
   RowHandle FindRow(const std::wstring& ip, const std::wstring& mac) const;
 
   // An IP-set acknowledgement (228 bytes): blocks the first checked row whose MAC cell holds
-  // the whole MAC field. True, with what the device said in *said (its MAC text and result),
+  // the whole MAC field, letter case aside (SameDeviceMac). True, with what the device said in *said (its MAC text and result),
   // when a checked row matched; false when the reply is not an acknowledgement or matches no
   // checked row. Which device of a batch it answers is the batch's to tell, by that MAC.
   bool OnIpSetReply(const std::uint8_t* ack, IpSetAck* said);
 
-  // A row's address changed (a device back from its upgrade at another one): cell 0 shows the
-  // new address and a device row's entry in the row map follows it, so that the device's
-  // next answer updates this row instead of adding a second one.
+  // A row's address changed (a device back from its upgrade at another one): its device moves.
+  // The device row's cell 0 shows the new address, each of its channel rows "N - <address>",
+  // and their row-map entries follow, so that the device's next answers update these rows
+  // instead of adding second ones. Told on a channel row, it moves that channel's device.
   void SetRowAddress(RowHandle row, const std::wstring& ip);
 
   // Removes the rows of an IP (the manual device first, then every row-map entry), each

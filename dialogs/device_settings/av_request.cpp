@@ -56,21 +56,22 @@ bool LeadingNumber(const std::string& piece, int* value) {
          ReadReplyNumber(piece, &at, 0, kLargestNumber, value);
 }
 
+std::string Trimmed(const std::string& text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && IsBlank(text[b])) ++b;
+  while (e > b && IsBlank(text[e - 1])) --e;
+  return text.substr(b, e - b);
+}
+
+// An entry's width and height; blanks around the entry do not count.
 bool ReadSize(const std::string& entry, std::pair<int, int>* size) {
-  const std::vector<std::string> parts = Split(entry, "NPxX");
+  const std::vector<std::string> parts = Split(Trimmed(entry), "NPxX");
   return parts.size() >= 2 && LeadingNumber(parts[0], &size->first) && LeadingNumber(parts[1], &size->second) &&
          size->first > 0 && size->second > 0;
 }
 
 std::wstring SizeText(bool ntsc, int width, int height) {
   return (ntsc ? L"N" : L"P") + std::to_wstring(width) + L"x" + std::to_wstring(height);
-}
-
-std::string Trimmed(const std::string& text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && IsBlank(text[b])) ++b;
-  while (e > b && IsBlank(text[e - 1])) --e;
-  return text.substr(b, e - b);
 }
 
 // 1 to kSizeDigits digits, not beginning with 0; the end of the digits in `*end`.

@@ -110,6 +110,65 @@ TEST(DeviceCsv, AppendsUtf16WithoutMarkHeaderOncePerSearch) {
   EXPECT_TRUE(exportList.HeaderPending());
 }
 
+TEST(DeviceCsv, SearchesOfOneStampWriteAFileEach) {
+  // Two searches begun in one second, a third one too, and a file of that stamp left in the
+  // folder from before (an hour that comes twice when the clocks go back): every search has
+  // a file of its own, with one header line and its own columns.
+  const std::wstring folder = FolderOfPath(port::ExecutablePath());
+  const std::wstring stamp = L"app_csv_test_same";
+  for (int copy = 0; copy < 5; ++copy) port::RemoveFile(CsvFilePath(folder, stamp, copy));
+  EXPECT_EQ(CsvFilePath(folder, stamp, 2), CsvFilePath(folder, stamp + L"_3"));
+
+  std::string bytes;
+  DeviceListExport exportList;
+  exportList.Begin(folder, stamp);
+  EXPECT_EQ(exportList.FilePath(), CsvFilePath(folder, stamp));
+  ASSERT_TRUE(exportList.Append(Record(L"10.1.0.5", L"Gate", L"SN1"), false));
+  exportList.Begin(folder, stamp);
+  EXPECT_EQ(exportList.FilePath(), CsvFilePath(folder, stamp, 1));
+  ASSERT_TRUE(exportList.Append(Record(L"10.1.0.6", L"Yard", L"SN2"), true));
+  // A search that lists nothing writes no file, yet its name is not given again.
+  exportList.Begin(folder, stamp);
+  EXPECT_EQ(exportList.FilePath(), CsvFilePath(folder, stamp, 2));
+  exportList.Begin(folder, stamp);
+  EXPECT_EQ(exportList.FilePath(), CsvFilePath(folder, stamp, 3));
+  ASSERT_TRUE(exportList.Append(Record(L"10.1.0.7", L"Door", L"SN3"), false));
+  // A row added later (by hand, by a scan) goes to that search's file.
+  ASSERT_TRUE(exportList.Append(Record(L"10.1.0.8", L"Hall", L"SN4"), false));
+  exportList.Close();
+
+  const std::wstring rest = L",00:11:22:33:44:55,K2A-1234-V1.02,CAM-1,239.1.1.1\n";
+  const struct {
+    int copy;
+    std::wstring text;
+  } files[] = {{0, CsvHeaderLine(false) + L"10.1.0.5,SN1" + rest},
+               {1, CsvHeaderLine(true) + L"10.1.0.6,SN2,Yard" + rest},
+               {3, CsvHeaderLine(false) + L"10.1.0.7,SN3" + rest + L"10.1.0.8,SN4" + rest}};
+  for (const auto& f : files) {
+    ASSERT_TRUE(ReadWholeFile(CsvFilePath(folder, stamp, f.copy), bytes)) << f.copy;
+    EXPECT_EQ(DecodeUtf16Le(bytes), f.text) << f.copy;
+  }
+  EXPECT_FALSE(ReadWholeFile(CsvFilePath(folder, stamp, 2), bytes));
+
+  // The next run, in the same second: the files already there are left as they are.
+  DeviceListExport nextRun;
+  nextRun.Begin(folder, stamp);
+  EXPECT_EQ(nextRun.FilePath(), CsvFilePath(folder, stamp, 2));
+  ASSERT_TRUE(nextRun.Append(Record(L"10.1.0.9", L"Roof", L"SN5"), false));
+  nextRun.Begin(folder, stamp);
+  EXPECT_EQ(nextRun.FilePath(), CsvFilePath(folder, stamp, 4));
+  nextRun.Close();
+  ASSERT_TRUE(ReadWholeFile(CsvFilePath(folder, stamp, 2), bytes));
+  EXPECT_EQ(DecodeUtf16Le(bytes), CsvHeaderLine(false) + L"10.1.0.9,SN5" + rest);
+  ASSERT_TRUE(ReadWholeFile(CsvFilePath(folder, stamp), bytes));
+  EXPECT_EQ(DecodeUtf16Le(bytes), files[0].text);
+
+  // Another stamp begins with its plain name again.
+  nextRun.Begin(folder, L"app_csv_test_other");
+  EXPECT_EQ(nextRun.FilePath(), CsvFilePath(folder, L"app_csv_test_other"));
+  for (int copy = 0; copy < 5; ++copy) port::RemoveFile(CsvFilePath(folder, stamp, copy));
+}
+
 TEST(Utf16Text, RoundTripsOutsideTheBasicPlane) {
   std::wstring text = L"a\x00e9";
   if (sizeof(wchar_t) > 2) text += static_cast<wchar_t>(0x1F600);

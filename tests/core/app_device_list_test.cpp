@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/batch/batch_operation.h"
 #include "app/device_list/device_list.h"
 #include "app/device_list/discovery_feed.h"
 #include "device/device_info.h"
 #include "device/http_port_map.h"
+#include "dialogs/ip_set/ip_set_operation.h"
+#include "port/text.h"
 #include "tests/support/row_store_grid.h"
 
 namespace {
@@ -347,10 +350,67 @@ TEST(DeviceList, AChannelRowKeepsItsChannelEntryWhenItsCellIsRewritten) {
   const RowHandle device = b.grid.Top().at(0);
   const RowHandle channel = b.grid.store.Children(device).at(0);
   b.list.SetRowAddress(channel, L"10.1.0.31");
-  EXPECT_EQ(b.grid.GetCell(channel, 0), L"10.1.0.31");
+  EXPECT_EQ(b.grid.GetCell(channel, 0), L"1 - 10.1.0.31");
+  EXPECT_EQ(ChannelNumberOf(b.grid.GetCell(channel, 0)), 1);
   b.Discover(Reply("10.1.0.31", "00:00:00:00:00:31", "K3F-0800-V2.01", 1));
   EXPECT_EQ(b.grid.store.Size(), 2u);
   EXPECT_EQ(b.list.RowCount(), 1);
+}
+
+TEST(DeviceList, AMovedMultiChannelDeviceKeepsOneRowPerChannel) {
+  // A two-channel device back at another address, told on its device row (a firmware batch),
+  // on one channel row, or on each channel row ("all channels"): the device and its channels
+  // move together, and its answers from the new address find their rows.
+  struct Case {
+    const char* what;
+    std::vector<int> toldOn;  // 0: the device row, N: channel N's row
+  } cases[] = {{"device row", {0}},
+               {"channel 1", {1}},
+               {"channel 2", {2}},
+               {"every channel", {1, 2}},
+               {"device and channels", {0, 1, 2}}};
+  for (const Case& c : cases) {
+    Bench b;
+    b.list.StartSearch(false);
+    for (int channel : {1, 2}) b.Discover(Reply("10.1.0.31", "00:00:00:00:00:31", "K3F-0800-V2.01", channel));
+    const RowHandle device = b.grid.Top().at(0);
+    const std::vector<RowHandle> kids = b.grid.store.Children(device);
+    ASSERT_EQ(kids.size(), 2u) << c.what;
+    for (int n : c.toldOn) b.list.SetRowAddress(n == 0 ? device : kids.at(n - 1), L"10.1.0.131");
+
+    EXPECT_EQ(b.grid.GetCell(device, 0), L"10.1.0.131") << c.what;
+    EXPECT_EQ(b.grid.GetCell(kids[0], 0), L"1 - 10.1.0.131") << c.what;
+    EXPECT_EQ(b.grid.GetCell(kids[1], 0), L"2 - 10.1.0.131") << c.what;
+    for (const auto& entry : b.list.RowMap())
+      EXPECT_EQ(entry.first.find(L"10.1.0.31"), std::wstring::npos) << c.what;
+
+    for (int channel : {1, 2}) b.Discover(Reply("10.1.0.131", "00:00:00:00:00:31", "K3F-0800-V2.01", channel));
+    EXPECT_EQ(b.grid.Top(), std::vector<RowHandle>{device}) << c.what;
+    EXPECT_EQ(b.grid.store.Children(device), kids) << c.what;
+    EXPECT_EQ(b.grid.store.Size(), 3u) << c.what;
+    EXPECT_EQ(b.list.RowCount(), 1) << c.what;
+    EXPECT_EQ(b.list.RowMap().size(), 3u) << c.what;
+    EXPECT_EQ(b.list.FindRow(L"10.1.0.131", L"00:00:00:00:00:31"), device) << c.what;
+
+    // A batch on the device takes each channel once, by the number its row shows.
+    BatchRow row;
+    row.row = device;
+    for (RowHandle kid : b.grid.store.Children(device)) row.channels.emplace_back(kid, b.grid.GetCell(kid, 0));
+    EXPECT_EQ(ChannelNumbers(row), (std::vector<int>{1, 2})) << c.what;
+  }
+
+  // Another device keeps its rows when one moves onto an address next to it.
+  Bench b;
+  b.list.StartSearch(false);
+  b.Discover(Reply("10.1.0.33", "00:00:00:00:00:33", "K3F-0800-V2.01", 1));
+  b.Discover(Reply("10.1.0.34", "00:00:00:00:00:34", "K3F-0800-V2.01", 1));
+  const RowHandle moved = b.list.FindRow(L"10.1.0.33", L"00:00:00:00:00:33");
+  const RowHandle other = b.list.FindRow(L"10.1.0.34", L"00:00:00:00:00:34");
+  b.list.SetRowAddress(b.grid.store.Children(moved).at(0), L"10.1.0.133");
+  EXPECT_EQ(b.grid.GetCell(other, 0), L"10.1.0.34");
+  EXPECT_EQ(b.grid.GetCell(b.grid.store.Children(other).at(0), 0), L"1 - 10.1.0.34");
+  EXPECT_EQ(b.list.FindRow(L"1 - 10.1.0.34", L"1 - 00:00:00:00:00:34"), b.grid.store.Children(other).at(0));
+  EXPECT_EQ(b.list.FindRow(L"10.1.0.34", L"00:00:00:00:00:34"), other);
 }
 
 TEST(DeviceList, IpSetAcknowledgementBlocksTheMatchingCheckedRow) {
@@ -418,6 +478,48 @@ TEST(DeviceList, IpSetAcknowledgementMatchesTheWholeMacField) {
   // Neither a part of a MAC text nor one with more after it is any row's.
   for (const char* other : {"00:0F:7C:00:00:0", "00:0F:7C:00:00:01-", "00:0F:7C:00:00:01-23"})
     EXPECT_FALSE(b.list.OnIpSetReply(ack(other).data(), nullptr)) << other;
+}
+
+TEST(DeviceList, IpSetAcknowledgementMatchesItsRowWhateverTheLetterCase) {
+  // A device may write its MAC in other letters than the grid shows it; the answer is still
+  // that row's and reaches the batch's record, which refuses the device.
+  struct Case {
+    const char* cell;
+    const char* answer;
+  } cases[] = {{"00:0F:7C:00:00:03", "00:0f:7c:00:00:03"},
+               {"00:0f:7c:00:00:03", "00:0F:7C:00:00:03"},
+               {"00:0F:7c:00:00:03", "00:0f:7C:00:00:03"},
+               {"00:0F:7C:00:00:03", "00:0F:7C:00:00:03"}};
+  for (const Case& c : cases) {
+    Bench b;
+    b.list.StartSearch(false);
+    DeviceRecord r;
+    r[SLOT_IP] = L"10.1.0.95";
+    r[SLOT_MAC] = port::FromLocal8(c.cell);
+    const RowHandle row = b.list.OnDeviceFound(r, 0);
+    b.grid.store.SetChecked(row, true);
+    std::vector<std::uint8_t> ack(228, 0);
+    ack[4] = 2;
+    std::memcpy(&ack[12], c.answer, std::strlen(c.answer));
+    ack[224] = 7;  // refused
+
+    IpSetAcks acks({b.grid.GetCell(row, 2)});
+    // Another device's answer, in either case, is not this row's.
+    std::string other = c.answer;
+    other.back() = '4';
+    std::vector<std::uint8_t> otherAck = ack;
+    std::memcpy(&otherAck[12], other.data(), other.size());
+    EXPECT_FALSE(b.list.OnIpSetReply(otherAck.data(), nullptr)) << c.cell << " " << c.answer;
+    EXPECT_FALSE(b.grid.Blocked(row)) << c.cell << " " << c.answer;
+
+    IpSetAck said;
+    ASSERT_TRUE(b.list.OnIpSetReply(ack.data(), &said)) << c.cell << " " << c.answer;
+    EXPECT_TRUE(b.grid.Blocked(row)) << c.cell << " " << c.answer;
+    EXPECT_EQ(said.mac, c.answer);
+    EXPECT_TRUE(acks.Record(port::FromLocal8(said.mac), said.result == 0)) << c.cell << " " << c.answer;
+    acks.Settle();
+    EXPECT_TRUE(acks.Refused(0)) << c.cell << " " << c.answer;
+  }
 }
 
 TEST(DeviceList, RemovalAndSearchStart) {

@@ -212,6 +212,33 @@ TEST(AvRequestTexts, ResolutionChosenFromTheCapabilityList) {
   for (const Case& c : cases) EXPECT_EQ(ChooseResolution(c.index, c.reply), c.value) << c.reply << " " << c.index;
 }
 
+TEST(AvRequestTexts, BlanksAroundResolutionEntriesChangeNoChoice) {
+  // Each list as a device may write it, with blanks after or around its separators: every
+  // choice, and every size read, is the one of the same list without blanks.
+  const std::vector<std::string> lists = {"N1920x1080,N1280x720,N640x480", "P1920x1080;P1280x720;P352x288",
+                                          "N2048x1536,N1280x960;N800x600,N320x240", "1920x1080,1280x720,640x480"};
+  const std::vector<std::pair<std::string, std::string>> blanks = {
+      {", ", "; "}, {" , ", " ; "}, {",\t", ";\t"}, {",  ", ";  "}};
+  for (const std::string& plain : lists) {
+    const ResolutionCapability bare = ParseResolutionCapability(CapReply(plain));
+    for (const auto& b : blanks) {
+      std::string spaced;
+      for (char ch : plain) spaced += ch == ',' ? b.first : ch == ';' ? b.second : std::string(1, ch);
+      for (const std::string& list : {spaced, " " + spaced + " "}) {
+        const ResolutionCapability cap = ParseResolutionCapability(CapReply(list));
+        EXPECT_EQ(cap.sizes, bare.sizes) << list;
+        EXPECT_EQ(cap.ntsc, bare.ntsc) << list;
+        for (int index = 0; index <= 12; ++index)
+          EXPECT_EQ(ChooseResolution(index, CapReply(list)), ChooseResolution(index, CapReply(plain)))
+              << list << " " << index;
+      }
+    }
+  }
+  // D1 of a list written with blanks: 720x480 is nearest 640x480, not the first entry.
+  EXPECT_EQ(ChooseResolution(3, CapReply("N1920x1080, N1280x720, N640x480")), L"N640x480");
+  EXPECT_EQ(ChooseResolution(3, CapReply("N1920x1080; N1280x720; N640x480")), L"N640x480");
+}
+
 TEST(AvRequestTexts, FrameRatePick) {
   EXPECT_EQ(ParseFpsCapability("VIDEO_FPS_CAP='1,5,10,15,30'\n"), (std::vector<int>{1, 5, 10, 15, 30}));
   EXPECT_EQ(ParseFpsCapability("VIDEO_FPS_CAP = '1,,5,x,7'"), (std::vector<int>{1, 5}));

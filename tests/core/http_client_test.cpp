@@ -219,6 +219,8 @@ TEST(HttpClient, TheWholeRequestBoundsADripButNotASaneRate) {
   std::string trailer;
   while (trailer.size() < 56 * 1024) trailer += "X-Pad: 0123456789abcdef0123456789abcdef0123456789abcdef0123\r\n";
   const std::string small(4 * 1024, 's');
+  const std::string sane8k(8 * 1024, 'c');
+  const int saneDelayMs = static_cast<int>(1024 * 1000 / http::kSaneBytesPerSecond);  // 1 KiB a piece
   struct Case {
     const char* what;
     std::string bytes;  // the whole reply
@@ -240,6 +242,10 @@ TEST(HttpClient, TheWholeRequestBoundsADripButNotASaneRate) {
       // Six bytes on the wire for every byte of the body: the framing of a chunk earns too.
       {"a body in chunks of one byte", ok200 + chunked + Chunks(small, 1) + "0\r\n\r\n", 0, 1024, 50, true, 200,
        small},
+      // The same at the sane rate itself, for about 3 s: only with the credit of every chunk's
+      // size line and of every line end after its data does the body arrive whole.
+      {"8 KiB in chunks of one byte at the sane rate", ok200 + chunked + Chunks(sane8k, 1) + "0\r\n\r\n", 0, 1024,
+       saneDelayMs, true, 200, sane8k},
       {"one chunk, then blank lines", ok200 + chunked + "5\r\nhello\r\n" + crlfs + "0\r\n\r\n", 0, 1024, 50,
        false, 0, ""},
       {"blank lines before the first chunk", ok200 + chunked + crlfs + "5\r\nhello\r\n0\r\n\r\n", 0, 1024, 50,

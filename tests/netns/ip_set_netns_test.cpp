@@ -42,7 +42,8 @@ namespace {
 // platform, 7 with its web server on port 8080, 8 with a password of its own (it refuses the
 // factory login the request carries), 9 never in a batch, 10 acknowledges the request as taken
 // but stays where it is, 11 of the new platform refuses on 6005 and takes the change on 6055.
-// 1-6 and 11 answer the request by unicast. Device 6 moves at each of its two datagrams, so it
+// 12 and 13 answer every search until they take a DHCP request, and none after it.
+// 1-6 and 11-13 answer the request by unicast. Device 6 moves at each of its two datagrams, so it
 // is away only briefly: on this clock the first look at its new address comes 300 ms after.
 const char kDevices[] =
     "ip=10.231.3.1 mac=00:0F:7C:00:30:01 firmware=K2A-0100-V1.1 ipset_reply=unicast ipset_ms=300\n"
@@ -56,7 +57,9 @@ const char kDevices[] =
     "ip=10.231.3.9 mac=00:0F:7C:00:30:09 firmware=K2A-0100-V1.9\n"
     "ip=10.231.3.10 mac=00:0F:7C:00:30:10 firmware=K2A-0100-V1.10 password=other ipset_result=0\n"
     "ip=10.231.3.11 mac=00:0F:7C:00:30:11 firmware=K9A-0200-A1.02.11 ipset_reply=unicast ipset_ms=300 "
-    "ipset_result_6005=1 ipset_result_6055=0\n";
+    "ipset_result_6005=1 ipset_result_6055=0\n"
+    "ip=10.231.3.12 mac=00:0F:7C:00:30:12 firmware=K2A-0100-V1.12 ipset_reply=unicast ipset_ms=300 after_dhcp=silent\n"
+    "ip=10.231.3.13 mac=00:0F:7C:00:30:13 firmware=K2A-0100-V1.13 ipset_reply=unicast ipset_ms=300 after_dhcp=silent\n";
 
 std::wstring W(const std::string& s) { return port::FromLocal8(s); }
 std::uint32_t A(const char* s) {
@@ -87,7 +90,12 @@ class RecordingDiscovery : public IpSetDiscovery, public testlab::RecordingOwner
   void ClearSeenMacs() override { list.ClearSeenMacs(); }
   std::uint32_t UserSearches() override { return list.CurrentSearch(); }
   bool SearchAgain(const std::string& local, std::uint32_t since) override {
-    if (!WatchSearchAgain(list, &searcher, false, false, local, since)) return false;
+    // With userSearchUnderWay the watch asks while a search of the user's waits for the
+    // previous one's threads: the window says no, then runs the user's search.
+    const bool userSearching = userSearchUnderWay.exchange(false);
+    const bool searched = WatchSearchAgain(list, &searcher, false, userSearching, local, since);
+    if (userSearching) UserSearch(local);
+    if (!searched) return false;
     ++searches;
     return true;
   }
@@ -116,6 +124,7 @@ class RecordingDiscovery : public IpSetDiscovery, public testlab::RecordingOwner
   testlab::RowStoreGrid grid;
   DeviceList list{grid};
   std::atomic<int> searches{0};  // the watch's own
+  std::atomic<bool> userSearchUnderWay{false};
 
  private:
   DiscoveryFeed m_feed{list, DiscoveryFeed::Hooks{[this](const DeviceRecord& r, unsigned long lp) {
@@ -142,7 +151,8 @@ class IpSetNetns : public testlab::SimulatorSuite<IpSetNetns> {
   static const char* Devices() { return kDevices; }
   static std::vector<std::string> Addresses() {
     return {"10.231.3.1", "10.231.3.2", "10.231.3.3", "10.231.3.4", "10.231.3.5", "10.231.3.6",
-            "10.231.3.7", "10.231.3.8", "10.231.3.9", "10.231.3.10", "10.231.3.11"};
+            "10.231.3.7", "10.231.3.8", "10.231.3.9", "10.231.3.10", "10.231.3.11", "10.231.3.12",
+            "10.231.3.13"};
   }
 
  protected:
@@ -353,6 +363,38 @@ TEST_F(IpSetNetns, TheUsersOwnSearchIsLeftToRunAndCountsForTheWatch) {
   EXPECT_EQ(m_clock.Count("search pass=30000"), 1);
   EXPECT_EQ(m_report.Of(104), (std::vector<int>{539, 1004, 511}));
   EXPECT_EQ(m_report.Of(105), (std::vector<int>{539, 1004, 511}));
+}
+
+TEST_F(IpSetNetns, ADeviceListedBeforeTheBatchButNeverAfterItsDhcpRequestFails) {
+  // The device answered the search before the batch, so its MAC is among those seen; it never
+  // answers after its request. Only what a search after the request brings counts for the
+  // watch, whether the watch searches itself or a search of the user's is under way as it asks.
+  struct Case {
+    const char* what;
+    int silent;  // the device that is never heard of again
+    bool userSearching;
+  } cases[] = {{"the watch searches", 12, false}, {"a search of the user's under way", 13, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const BatchRow silent = Device(c.silent);
+    // The search before the batch lists it.
+    m_discovery.UserSearch(NetnsLab::kHostIp);
+    for (int i = 0; i < 100 && !m_discovery.list.FindRow(silent.ip, silent.mac); ++i) port::SleepMs(50);
+    const std::vector<std::wstring> before = m_discovery.list.SeenMacs();
+    ASSERT_NE(std::find(before.begin(), before.end(), silent.mac), before.end());
+
+    m_discovery.userSearchUnderWay = c.userSearching;
+    const int searchesBefore = m_discovery.searches.load();
+    const int passesBefore = m_clock.Count("search pass=30000");
+    ASSERT_EQ(RunBatch({Device(4), silent}, Dynamic(), "255.255.255.0", "192.168.0.254"), 0);
+    EXPECT_FALSE(m_discovery.userSearchUnderWay.load());  // the watch asked
+    EXPECT_EQ(m_discovery.searches.load() > searchesBefore, !c.userSearching);
+    EXPECT_EQ(LogLinesSince("udp ipset port=6005 mac=" + port::ToLocal8(silent.mac) + " mode=1").size(), 1u);
+    EXPECT_EQ(m_report.Of(104).back(), 511);
+    EXPECT_EQ(m_report.Of(silent.row), (std::vector<int>{539, 1004, 516}));
+    // The watch looked for it in every pass.
+    EXPECT_EQ(m_clock.Count("search pass=30000") - passesBefore, kWatchPasses);
+  }
 }
 
 TEST_F(IpSetNetns, ASocketThatCannotBeOpenedIsASendFailure) {

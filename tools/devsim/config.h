@@ -43,6 +43,8 @@
 //   (tools/devsim/download_site.h: list=, redirect=)
 // Upgrades (tools/devsim/upgrade_handlers.h): upgrade_page=, upload=, after_firmware=,
 //   after_ip=, network_firmware=, upload_drop_after=
+// Address changes (tools/devsim/discovery_service.h): ipset_result=, ipset_reply=, ipset_ms=,
+//   dhcp_ip=, after_dhcp=
 // Configuration and black-box log (tools/devsim/config_handlers.h): config_size=, blackbox=,
 //   blackbox_size=
 // Audio/video and motion detection (tools/devsim/av_handlers.h): res_cap=, fps_cap=,

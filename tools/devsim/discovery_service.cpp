@@ -177,7 +177,14 @@ void DiscoveryService::AnswerIpSet(const char* request, const std::string& fromI
     DeviceFields now = d.fields;
     UpgradeState::Instance().Present(static_cast<int>(i), &now);
     if (port::SendTo(sock, dest, toPort, ack, sizeof ack, now.ip) < 0) port::SendTo(sock, dest, toPort, ack, sizeof ack);
-    if (result != 0 || !loginOk || !m_mover) continue;
+    if (result != 0 || !loginOk) continue;
+    // A device that asks for a DHCP lease and is never heard of again (the lease is on
+    // another network, or the device never came back up).
+    if (mode == 1 && Setting(d, "after_dhcp", "") == "silent") {
+      std::lock_guard<std::mutex> l(m_silentLock);
+      m_silent.insert(static_cast<int>(i));
+    }
+    if (!m_mover) continue;
     const std::string to = mode == 2 ? address : Setting(d, "dhcp_ip", "");
     if (!to.empty() && to != now.ip) m_mover(static_cast<int>(i), to, mode == 2 ? netmask : std::string());
   }
@@ -190,6 +197,10 @@ void DiscoveryService::Answer(int index, const std::string& toIp, unsigned short
   for (std::size_t i = 0; i < m_devices.size(); ++i) {
     // A device that reboots after an upgrade is silent for a while, then answers with what
     // the upgrade changed (tools/devsim/upgrade_state.h).
+    {
+      std::lock_guard<std::mutex> l(m_silentLock);
+      if (m_silent.count(static_cast<int>(i))) continue;
+    }
     const SimDevice* dev = &m_devices[i];
     SimDevice rebooted;
     if (UpgradeState::Instance().Touched(static_cast<int>(i))) {

@@ -2,6 +2,8 @@
 #pragma once
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,7 +41,8 @@ using DeviceMover = std::function<void(int, const std::string&, const std::strin
 // for "ipset_ms" (default 1000) meanwhile.
 // Settings: ipset_result=N, ipset_result_<port>=N, ipset_reply=broadcast|unicast (the acknowledgement to the subnet's
 // broadcast address, or to the sender; --reply-to wins), dhcp_ip=A.B.C.D, ipset_ms=N, user=,
-// password=.
+// password=, after_dhcp=silent (once it has taken a request in dynamic mode the device answers
+// no probe again: it answers the searches before it and none after).
 class DiscoveryService : public Service {
  public:
   DiscoveryService(const std::vector<SimDevice>& devices, const DiscoveryOptions& options, RequestLog& log,
@@ -60,6 +63,8 @@ class DiscoveryService : public Service {
   std::atomic<bool> m_running{false};
   std::vector<int> m_sockets;
   std::vector<std::thread> m_threads;
+  std::mutex m_silentLock;
+  std::set<int> m_silent;  // devices that answer no probe any more (after_dhcp=silent)
 };
 
 }  // namespace devsim
