@@ -4,8 +4,8 @@
 // stays where it is, moved only as far as it must be to stay on the screen. The main window is
 // put where a user may have left it: at the top left corner, over the right and bottom edges of
 // the screen, past its top left corner, and on a screen whose work area is smaller than the
-// main window. In English and in French, whose texts are the widest. Screenshots of the
-// maintenance dialogs over the main window.
+// main window. In English, and in French and Spanish, whose texts make the widest dialogs.
+// Screenshots of the maintenance dialogs over the main window in English and French.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ namespace {
 class App : public CWinApp {};
 App g_App;
 
-constexpr LANGID kEnglish = 1033, kFrench = 0x040C;
+constexpr LANGID kEnglish = 1033, kFrench = 0x040C, kSpanish = 0x0C0A;
 
 // Where the main window is, and the work area of the screen then (empty: the whole screen).
 struct Place {
@@ -82,6 +82,15 @@ class Main : public CWnd {
     ::SystemParametersInfoW(SPI_SETWORKAREA, 0, &m_savedWork, 0);
   }
   CRect Work() const { return m_place.work.IsRectEmpty() ? Screen() : m_place.work; }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_ERASEBKGND) {  // painted, so that the screenshots show the dialogs over it
+      RECT r;
+      ::GetClientRect(m_hWnd, &r);
+      ::FillRect(reinterpret_cast<HDC>(wParam), &r, ::GetSysColorBrush(COLOR_APPWORKSPACE));
+      return 1;
+    }
+    return CWnd::WindowProc(msg, wParam, lParam);
+  }
 
  private:
   Place m_place;
@@ -430,22 +439,23 @@ struct LanguageGuard {
   ~LanguageGuard() { SetLanguage(saved); }
 };
 
-// Every dialog and box at every place, in both languages.
+// Every dialog and box at every place, in each language.
 TEST(Placement, EveryDialogOpensOverItsOwnerInsideTheWorkArea) {
   LanguageGuard guard;
-  for (LANGID lang : {kEnglish, kFrench}) {
+  for (LANGID lang : {kEnglish, kFrench, kSpanish}) {
     SetLanguage(lang);
     bool first = true;
     for (const Place& place : Places()) {
       Main main(place);
       ASSERT_TRUE(main.m_hWnd);
-      Check c{main, std::string(place.name) + (lang == kEnglish ? ", English" : ", French")};
+      Check c{main, std::string(place.name) + (lang == kEnglish ? ", English" : lang == kFrench ? ", French" : ", Spanish")};
       if (!place.work.IsRectEmpty()) {
         RECT work{};
         ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
         ASSERT_EQ(CRect(work), place.work) << "the work area could not be set";
       }
-      MaintenanceDialogs(c, first ? (lang == kEnglish ? L"_en" : L"_fr") : nullptr);
+      const wchar_t* shots = lang == kEnglish ? L"_en" : lang == kFrench ? L"_fr" : nullptr;
+      MaintenanceDialogs(c, first ? shots : nullptr);
       WarningOverDialog(c);
       MessageBoxes(c);
       DeviceSettingsDialog(c);
