@@ -320,6 +320,33 @@ void MessageBoxes(const Check& c) {
   Drive(c.main, [&] { question.DoModal(); }, {Opened(c, "the reset question")}, "the reset question");
   JMessageBox wait(0, 0, jmsgbox::TYPE_WAIT, nullptr);
   Drive(c.main, [&] { wait.DoModal(); }, {Opened(c, "a wait box")}, "a wait box");
+
+  // The scan's wait box grows about its centre for a wider live line, as far as the work area
+  // lets it.
+  g_MessageBoxTexts.Clear();
+  g_MessageBoxShownTexts.Clear();
+  g_MessageBoxTexts.Set(0, L"192.168.100.1 - 192.168.100.254: 192.168.100.200");
+  JMessageBox scan(0, 0, jmsgbox::TYPE_WAIT_STOP, nullptr, 2);
+  CRect at;
+  int waited = 0;
+  Drive(c.main, [&] { scan.DoModal(); },
+        {Opened(c, "the scan's wait box", nullptr, &at),
+         [&](HWND) {
+           g_MessageBoxTexts.Set(1, L"172.16.200.1 - 172.16.200.254: 172.16.200.117 (12 devices found so far)");
+           return true;
+         },
+         [&](HWND front) {
+           const CRect r = RectOf(front), work = c.main.Work();
+           if (r.Width() == at.Width() && ++waited < 60) return false;  // the animation widens it
+           const CRect expected =
+               At(Inside(at.CenterPoint().x - r.Width() / 2, r.Width(), work.left, work.right), at.top, r.Size());
+           EXPECT_GT(r.Width(), at.Width()) << "the scan's wait box, " << c.where;
+           EXPECT_TRUE(Near(r, expected)) << "the scan's wait box went from " << Text(at) << " to " << Text(r)
+                                          << ", expected " << Text(expected) << ", " << c.where;
+           return true;
+         }},
+        "the scan's wait box");
+  g_MessageBoxTexts.Clear();
 }
 
 // The device settings dialog opens as high as its short form, where its tall form is centred
