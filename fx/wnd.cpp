@@ -371,23 +371,64 @@ void CWnd::ClientToScreen(LPRECT rc) const {
   ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(rc), 2);
 }
 
+namespace {
+
+// The work area of the monitor that holds `h` (or the nearest one). The primary monitor's is
+// the one the system settings give (Wine keeps a changed work area there only).
+RECT WorkAreaOf(HWND h) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  RECT area{};
+  if (::GetMonitorInfoW(::MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST), &info) &&
+      !(info.dwFlags & MONITORINFOF_PRIMARY))
+    return info.rcWork;
+  if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) || ::IsRectEmpty(&area)) return info.rcWork;
+  return area;
+}
+
+// The left (or top) edge that keeps a span of `size` from `at` inside [lo, hi); the low edge
+// wins when the span is longer than the room.
+int Inside(int at, int size, LONG lo, LONG hi) {
+  if (at + size > hi) at = static_cast<int>(hi) - size;
+  if (at < lo) at = static_cast<int>(lo);
+  return at;
+}
+
+}  // namespace
+
 void CWnd::CenterWindow(CWnd* alternateOwner) {
   RECT me{}, area{};
   ::GetWindowRect(m_hWnd, &me);
   HWND over = alternateOwner ? alternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
+  const int w = me.right - me.left, h = me.bottom - me.top;
   if (GetStyle() & WS_CHILD) {
     over = ::GetParent(m_hWnd);
     ::GetClientRect(over, &area);
-    ::MapWindowPoints(nullptr, over, reinterpret_cast<POINT*>(&me), 2);
-  } else if (over && ::IsWindowVisible(over) && !::IsIconic(over)) {
-    ::GetWindowRect(over, &area);
-  } else {
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    ::SetWindowPos(m_hWnd, nullptr, area.left + ((area.right - area.left) - w) / 2,
+                   area.top + ((area.bottom - area.top) - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
   }
-  int w = me.right - me.left, h = me.bottom - me.top;
-  int x = area.left + ((area.right - area.left) - w) / 2;
-  int y = area.top + ((area.bottom - area.top) - h) / 2;
-  ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const bool seen = over && ::IsWindowVisible(over) && !::IsIconic(over);
+  const RECT work = WorkAreaOf(seen ? over : m_hWnd);
+  if (seen)
+    ::GetWindowRect(over, &area);
+  else
+    area = work;
+  const int x = area.left + ((area.right - area.left) - w) / 2;
+  const int y = area.top + ((area.bottom - area.top) - h) / 2;
+  ::SetWindowPos(m_hWnd, nullptr, Inside(x, w, work.left, work.right), Inside(y, h, work.top, work.bottom), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CWnd::KeepInsideWorkArea() {
+  if (GetStyle() & WS_CHILD) return;
+  RECT me{};
+  ::GetWindowRect(m_hWnd, &me);
+  const RECT work = WorkAreaOf(m_hWnd);
+  const int x = Inside(me.left, me.right - me.left, work.left, work.right);
+  const int y = Inside(me.top, me.bottom - me.top, work.top, work.bottom);
+  if (x != me.left || y != me.top)
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CWnd::GetWindowText(CString& out) const {

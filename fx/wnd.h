@@ -137,7 +137,13 @@ class CWnd {
   static CWnd* GetForegroundWindow() { return FromHandle(::GetForegroundWindow()); }
   BOOL SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
   void BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
+  // Centres the window over its owner (or alternateOwner) and keeps it inside the work area
+  // of the owner's monitor; over that work area when there is no owner to be seen. A child is
+  // centred in its parent's client area.
   void CenterWindow(CWnd* alternateOwner = nullptr);
+  // Moves a top-level window by the least that puts it inside the work area of its monitor
+  // (its top left corner, when it is larger than that); its size stays.
+  void KeepInsideWorkArea();
   CWnd* SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
 
   void SetWindowText(const wchar_t* text) { ::SetWindowTextW(m_hWnd, text ? text : L""); }

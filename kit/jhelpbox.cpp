@@ -38,6 +38,7 @@ BOOL JHelpBox::OnInitDialog() {
   }
   dc.SelectObject(old);
   SetWindowPos(nullptr, 0, 0, width + 40, height + 65, SWP_NOMOVE | SWP_NOZORDER);
+  CenterWindow();  // over its owner at the size of its items
   return TRUE;
 }
 

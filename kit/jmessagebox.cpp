@@ -107,9 +107,11 @@ void JMessageBox::ApplyLayout() {
     GetWindowRect(&r);
     SetWindowPos(nullptr, r.left - (m_Layout.windowWidth - before) / 2, r.top, m_Layout.windowWidth,
                  m_Layout.windowHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    KeepInsideWorkArea();
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   } else {
     SetWindowPos(nullptr, 0, 0, m_Layout.windowWidth, m_Layout.windowHeight, SWP_NOMOVE | SWP_NOZORDER);
+    CenterWindow();  // over its owner at the size of its text
   }
 }
 

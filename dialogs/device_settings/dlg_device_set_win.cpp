@@ -51,14 +51,9 @@ BOOL Dlg_DeviceSet::OnInitDialog() {
   // that growing never leaves the screen.
   CRect outer(0, 0, kClientWidth, kTallHeight);
   ::AdjustWindowRectEx(&outer, GetStyle(), FALSE, GetExStyle());
-  CRect owner;
-  if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
-    main->GetWindowRect(&owner);
-  else
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &owner, 0);
-  SetWindowPos(nullptr, owner.left + (owner.Width() - outer.Width()) / 2,
-               std::max(0L, owner.top + (owner.Height() - outer.Height()) / 2), outer.Width(), outer.Height(),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(nullptr, 0, 0, outer.Width(), outer.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CWnd* main = AfxGetMainWnd();
+  CenterWindow(main && main->m_hWnd ? main : nullptr);
 
   m_Apply.SetImages(kApplyImages[0], kApplyImages[1], kApplyImages[2], kApplyImages[3], kApplyWidth, kApplyHeight);
   m_Tabs.CreateEx(WS_EX_CONTROLPARENT, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
@@ -78,6 +73,7 @@ void Dlg_DeviceSet::OnPageEnable(SettingsPage* page, bool enabled) {
   CRect outer(0, 0, kClientWidth, h);
   ::AdjustWindowRectEx(&outer, GetStyle(), FALSE, GetExStyle());
   SetWindowPos(nullptr, 0, 0, outer.Width(), outer.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  KeepInsideWorkArea();
   // The frame inside the margins, less the button's row.
   const CRect room(kMargin, kMargin, kClientWidth - kMargin, h - 2 * kMargin);
   page->SetWindowPos(nullptr, 0, 0, room.Width() + 4, room.Height() - 27, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

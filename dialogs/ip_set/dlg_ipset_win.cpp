@@ -106,6 +106,11 @@ void Dlg_IPSet::Layout() {
                      kMargin + frame;
   const int* size = fields ? kStaticSize : kDynamicSize;
   SetWindowPos(nullptr, 0, 0, std::max(size[0], needed), size[1], SWP_NOMOVE | SWP_NOZORDER);
+  // Centred at its first size; the other form grows or shrinks it where it is, on the screen.
+  if (IsWindowVisible())
+    KeepInsideWorkArea();
+  else
+    CenterWindow();
 
   ResetChildRegion();
   for (CWnd* c : {static_cast<CWnd*>(&m_Dynamic), static_cast<CWnd*>(&m_Static), static_cast<CWnd*>(&m_Apply),

@@ -147,6 +147,12 @@ void SkinDialog::EndLayout(int right, int bottom) {
   RECT r{0, 0, right + kMargin, top + kButtonHeight + kMargin};
   ::AdjustWindowRectEx(&r, GetStyle(), FALSE, GetExStyle());
   SetWindowPos(nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Centred over its owner at its measured size before it is first shown; a later change of
+  // size leaves it where the user sees it, as long as it stays on the screen.
+  if (IsWindowVisible())
+    KeepInsideWorkArea();
+  else
+    CenterWindow();
   Refresh();
 }
 
