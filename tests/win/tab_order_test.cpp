@@ -410,6 +410,41 @@ TEST(TabOrder, DateTimeOrderFollowsTheModeChosenOnThePage) {
   });
 }
 
+// The motion windows' coordinates are numbers: typed letters never reach the fields, as in
+// the port fields.
+TEST(TabOrder, MotionCoordinateFieldsTakeDigitsOnly) {
+  SetLanguage(1033);
+  DeviceSettings records;
+  records.motion.Enable = true;
+  Dlg_DeviceSet d(records, CheckedPlatforms());
+  InModal(d, [&] {
+    const Pump pump = DialogPump(d.m_hWnd);
+    setharness::ShowTab(d, setharness::kTabMotion);
+    pump();
+    CWnd& page = *d.Pages()[static_cast<std::size_t>(setharness::kTabMotion)];
+    for (UINT w = 0; w < 3; ++w) {
+      if (!setharness::Enabled(page, Dlg_Motion::IDC_START_X + w)) {
+        if (!setharness::Checked(page, Dlg_Motion::IDC_WINDOW + w))
+          setharness::Press(setharness::Control(page, Dlg_Motion::IDC_WINDOW + w));
+        setharness::Press(setharness::Control(page, Dlg_Motion::IDC_COORDINATES + w));
+        pump();
+      }
+      for (UINT k = 0; k < 4; ++k) {
+        CWnd& field = setharness::Control(page, Dlg_Motion::IDC_START_X + w + 3 * k);
+        ASSERT_TRUE(field.IsWindowEnabled()) << "window " << w << " field " << k;
+        field.SetWindowText(L"");
+        field.SetFocus();
+        pump();
+        for (WORD vk : {WORD('1'), WORD('2'), WORD('A'), WORD('B'), WORD('3')}) {
+          Key(vk);
+          pump();
+        }
+        EXPECT_EQ(std::wstring(field.GetWindowTextString().GetString()), L"123") << "window " << w << " field " << k;
+      }
+    }
+  });
+}
+
 // ---- the IP set and the maintenance dialogs ------------------------------------------------
 
 BatchSelection Rows(std::vector<std::wstring> firmware) {
