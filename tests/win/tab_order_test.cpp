@@ -114,14 +114,15 @@ bool TakesInput(HWND h) {
 
 using Skip = std::function<bool(HWND)>;
 
-// Every shown, enabled control that takes input, inside the windows that hold controls.
+// Every shown, enabled control that takes input, at any depth: what the user sees and can
+// use, whether or not the windows that hold it let Tab in.
 void Collect(HWND parent, const Skip& skip, std::vector<HWND>& out) {
   for (HWND c = ::GetWindow(parent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
     if (!::IsWindowVisible(c) || !::IsWindowEnabled(c) || (skip && skip(c))) continue;
-    if (ControlParent(c))
-      Collect(c, skip, out);
-    else if (TakesInput(c))
+    if (TakesInput(c))
       out.push_back(c);
+    else
+      Collect(c, skip, out);
   }
 }
 
