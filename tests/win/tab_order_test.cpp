@@ -375,19 +375,25 @@ TEST(TabOrder, DeviceSettingsPagesInEveryMode) {
       {"motion", setharness::kTabMotion, [](DeviceSettings& s) { s.motion.Enable = true; }},
       {"URL command", setharness::kTabUrl, [](DeviceSettings& s) { s.url.Enable = true; }},
   };
-  for (const PageLook& look : looks) {
-    DeviceSettings records;
-    look.records(records);
-    Dlg_DeviceSet d(records, CheckedPlatforms());
-    // The tabs above the pages are left out: what takes the focus there is the strip's own.
-    const Skip tabs = [&d](HWND h) { return ::GetParent(h) == d.Tabs().m_hWnd && ClassOf(h) == L"button"; };
-    InModal(d, [&] {
-      setharness::ShowTab(d, look.tab);
-      DialogPump(d.m_hWnd)();
-      CWnd& page = *d.Pages()[static_cast<std::size_t>(look.tab)];
-      ExpectReadingRound(d.m_hWnd, FirstControl(page.m_hWnd), DialogPump(d.m_hWnd), look.what, tabs);
-    });
+  // English, and Hungarian, whose long words move the lists.
+  for (LANGID lang : {1033, 1038}) {
+    SetLanguage(lang);
+    for (const PageLook& look : looks) {
+      DeviceSettings records;
+      look.records(records);
+      Dlg_DeviceSet d(records, CheckedPlatforms());
+      // The tabs above the pages are left out: what takes the focus there is the strip's own.
+      const Skip tabs = [&d](HWND h) { return ::GetParent(h) == d.Tabs().m_hWnd && ClassOf(h) == L"button"; };
+      InModal(d, [&] {
+        setharness::ShowTab(d, look.tab);
+        DialogPump(d.m_hWnd)();
+        CWnd& page = *d.Pages()[static_cast<std::size_t>(look.tab)];
+        ExpectReadingRound(d.m_hWnd, FirstControl(page.m_hWnd), DialogPump(d.m_hWnd),
+                           std::string(look.what) + " in " + std::to_string(lang), tabs);
+      });
+    }
   }
+  SetLanguage(1033);
 }
 
 // Manual setting chosen on the page itself: the order follows the new layout.
@@ -540,12 +546,24 @@ class MainWindowTab : public ::testing::Test {
   static inline CMainFrame* frame = nullptr;
 };
 
+// In languages whose words lay the toolbar out otherwise (French and Hungarian: long words,
+// Japanese), after the switch as the program makes it.
 TEST_F(MainWindowTab, TabGoesRoundTheWholeWindowGridAndStripIncluded) {
   Dlg_Main* main = frame->MainWindow();
   ASSERT_NE(Strip(), nullptr);
-  // From the first control, and from inside the strip (its address field and its last button).
-  for (HWND start : {FirstControl(main->m_hWnd), Strip()->m_Address.m_hWnd, Strip()->m_Remove.m_hWnd})
-    ExpectReadingRound(main->m_hWnd, start, AppPump, "from " + Name(start));
+  for (LANGID lang : {1033, 1036, 1038, 1041}) {
+    SetLanguage(lang);
+    frame->SendMessage(WM_LANGUAGE_CHANGED);
+    AppPump();
+    ::SetForegroundWindow(frame->m_hWnd);
+    AppPump();
+    // From the first control, and from inside the strip (its address field and its last button).
+    for (HWND start : {FirstControl(main->m_hWnd), Strip()->m_Address.m_hWnd, Strip()->m_Remove.m_hWnd})
+      ExpectReadingRound(main->m_hWnd, start, AppPump, "language " + std::to_string(lang) + ", from " + Name(start));
+  }
+  SetLanguage(1033);
+  frame->SendMessage(WM_LANGUAGE_CHANGED);
+  AppPump();
 }
 
 TEST_F(MainWindowTab, TabFromTheStripsLastButtonLeavesTheStrip) {
