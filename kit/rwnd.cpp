@@ -83,8 +83,10 @@ void RWnd::ShowChildOf(HWND window) {
     if (!c->m_hWnd || (window != c->m_hWnd && !::IsChild(c->m_hWnd, window))) continue;
     CRect r, client;
     c->GetWindowRect(&r);
-    ScreenToClient(&r);
     GetClientRect(&client);
+    // A child taller than the view: the window itself.
+    if (r.Height() > client.Height()) ::GetWindowRect(window, &r);
+    ScreenToClient(&r);
     int pos = GetScrollPos();
     if (r.top < 0)
       pos += r.top;

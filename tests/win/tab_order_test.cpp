@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/device_list/dlg_add_remove_win.h"
+#include "app/firmware_centre/dlg_dlcenter_win.h"
 #include "app/range_scan/dlg_scan_win.h"
 #include "app/settings_file/settings_file.h"
 #include "app/shell/dlg_main_win.h"
@@ -35,6 +36,7 @@
 #include "kit/kit_messages.h"
 #include "kit/lang.h"
 #include "port/exe_file.h"
+#include "tests/support/firmware_fakes.h"
 #include "tests/win/device_set_harness.h"
 
 namespace {
@@ -512,6 +514,53 @@ TEST(TabOrder, MaintenanceDialogs) {
       DialogPump(d.m_hWnd)();
       ExpectReadingRound(d.m_hWnd, FirstControl(d.m_hWnd), DialogPump(d.m_hWnd), "firmware, one file");
     });
+  }
+}
+
+// ---- the firmware check centre -------------------------------------------------------------
+
+// Its groups of outdated devices in a scrolled list: each group's box, device buttons and
+// links, then Apply; a group or device out of view scrolls in when Tab reaches it.
+struct CentreLook {
+  const char* what;
+  std::vector<std::pair<std::wstring, std::string>> devices;  // address, firmware
+};
+
+TEST(TabOrder, FirmwareCheckCentreGroupsAndTheirDevices) {
+  SetLanguage(1033);
+  const fwlist::Sites sites{L"http://first.test", L"http://second.test"};
+  const std::string list =
+      "R7_FW_VER=V6.09.05\r\nR7_FW_LOG=id=70\r\n0231_FW_VER=V1.00.05\r\n0231_FW_LOG=id=231\r\n"
+      "R5_FW_VER=V7.01.05\r\nR5_FW_LOG=id=50\r\nC_FW_VER=A2.00.12\r\n";
+  std::vector<std::pair<std::wstring, std::string>> many;
+  for (int i = 1; i <= 20; ++i) many.emplace_back(L"10.9.2." + std::to_wstring(i), "CAM-V7.01.01");
+  const std::vector<CentreLook> looks = {
+      {"three groups", {{L"10.9.1.1", "CAM-V7.01.02"}, {L"10.9.1.2", "CAM-V7.01.03"}, {L"10.9.1.3", "K7W-V6.08.30"},
+                        {L"10.9.1.4", "A2.00.11"}, {L"10.9.1.5", "CAM-V7.00.09"}}},
+      {"one group of twenty, taller than the view", many},
+  };
+  for (const CentreLook& look : looks) {
+    testlab::FakeFetcher fetcher;
+    testlab::FakeDevices devices;
+    fetcher.lists[fwlist::FirstListUrl(sites.first)] = list;
+    fetcher.lists[fwlist::SecondListUrl(sites.second)] = list;
+    BatchSelection rows;
+    RowHandle handle = 1;
+    for (const auto& d : look.devices) {
+      devices.Reply(d.first, "SYSTEM_INFO", "Firmware Version = " + d.second + "\n");
+      BatchRow r;
+      r.row = handle++;
+      r.ip = d.first;
+      rows.rows.push_back(r);
+    }
+    devices.Reply(L"10.9.1.3", "SYSTEM_LOG", "ISP Firmware Version ISP-F-0231-V1.00.05\n");
+    FirmwareCentreServices services;
+    services.fetcher = &fetcher;
+    services.io = &devices;
+    services.sites = &sites;
+    DlgDLCenter c(rows, Login{}, nullptr, services);
+    ASSERT_TRUE(c.RunCheck()) << look.what;
+    InModal(c, [&] { ExpectReadingRound(c.m_hWnd, FirstControl(c.m_hWnd), DialogPump(c.m_hWnd), look.what); });
   }
 }
 
