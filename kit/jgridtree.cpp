@@ -68,7 +68,7 @@ BOOL JGridTree::Create() {
 
   m_pTree = std::make_unique<JTreeCtrl>();
   // The tree shows no scroll bar of its own: the grid's row bar stands beside it.
-  if (!m_pTree->Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT |
+  if (!m_pTree->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_LINESATROOT |
                            TVS_FULLROWSELECT | TVS_NOHSCROLL | TVS_NOSCROLL,
                        CRect(0, kGridHeaderHeight, W, std::max<int>(H, kGridHeaderHeight)), this,
                        ID_GRID_TREE))

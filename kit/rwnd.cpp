@@ -77,6 +77,31 @@ void RWnd::ScrollTo() {
   if (m_hWnd) Invalidate(TRUE);
 }
 
+void RWnd::ShowChildOf(HWND window) {
+  if (!m_hWnd || !window) return;
+  for (Dlg_Base* c : m_Children) {
+    if (!c->m_hWnd || (window != c->m_hWnd && !::IsChild(c->m_hWnd, window))) continue;
+    CRect r, client;
+    c->GetWindowRect(&r);
+    GetClientRect(&client);
+    // A child taller than the view: the window itself.
+    if (r.Height() > client.Height()) ::GetWindowRect(window, &r);
+    ScreenToClient(&r);
+    int pos = GetScrollPos();
+    if (r.top < 0)
+      pos += r.top;
+    else if (r.bottom > client.bottom)
+      pos += std::min(r.bottom - client.bottom, r.top);
+    else
+      return;
+    int lo = 0, hi = 0;
+    m_ScrollBar.GetScrollRange(&lo, &hi);
+    SetScrollPos(std::max(lo, std::min(hi, pos)));
+    ScrollTo();
+    return;
+  }
+}
+
 void RWnd::OnVScroll(UINT code, UINT pos) {
   int cur = GetScrollPos();
   bool set = true;

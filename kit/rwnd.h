@@ -35,6 +35,10 @@ class RWnd : public CWnd, public JObject {
   void SetScrollRange();
   // Moves every child to its place for the current scroll position.
   void ScrollTo();
+  // Scrolls the child that holds `window` (the focus, say) wholly into view, or when the child
+  // is taller than the view, `window` itself; nothing moves when it is in view already or no
+  // child holds it.
+  void ShowChildOf(HWND window);
 
   void StartAll(void* argument);
   // Asks every child (none skipped) and is true when all are valid, or there are none.

@@ -139,6 +139,22 @@ void Dlg_AddRemove::OnBnClickedRemove() {
   m_Port.SetWindowText(L"");
 }
 
+BOOL Dlg_AddRemove::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && m_hWnd) {
+    // The outermost dialog around the strip (the main window) moves the focus: from the last
+    // of the strip's controls on to the window's first, from its first back to the rows.
+    HWND outer = nullptr;
+    for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h)) {
+      wchar_t cls[16] = L"";
+      ::GetClassNameW(h, cls, 16);
+      if (lstrcmpW(cls, L"#32770") == 0) outer = h;
+      if (!(::GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) break;
+    }
+    if (outer) return ::IsDialogMessageW(outer, msg);
+  }
+  return Dlg_Base::PreTranslateMessage(msg);
+}
+
 BOOL Dlg_AddRemove::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) == BN_CLICKED) {
     switch (LOWORD(wParam)) {

@@ -33,6 +33,8 @@ class Dlg_AddRemove : public Dlg_Base {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Tab and Shift+Tab walk the whole window the strip lies in, not the strip alone.
+  BOOL PreTranslateMessage(MSG* msg) override;
   // The strip is part of the working window: Escape (like Enter) does not end it.
   void OnCancel() override {}
   void DrawSkin(CDC* dc) override;

@@ -10,6 +10,7 @@
 #include "kit/jmessagebox.h"
 #include "kit/lang.h"
 #include "kit/palette.h"
+#include "kit/tab_order.h"
 #include "res/strings/centre_strings.h"
 
 namespace {
@@ -71,7 +72,7 @@ BOOL Dlg_RGroup::OnInitDialog() {
   for (const std::wstring& address : m_Addresses) {
     auto button = std::make_unique<JButton>(jbutton::LAYOUT_IMAGE);
     button->m_BackColour = SKIN_WHITE;
-    button->Create(address.c_str(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+    button->Create(address.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW,
                    CRect(kDeviceX, y, kDeviceX + kDeviceWidth, y + kDeviceHeight), this, 0);
     y += kDeviceHeight + 1;
     m_Devices.push_back(std::move(button));
@@ -98,6 +99,7 @@ void Dlg_RGroup::LayoutButtons() {
   for (auto& b : m_Devices) AddChildToRegion(b.get());
   AddChildToRegion(&m_FwLog);
   AddChildToRegion(&m_IspLog);
+  SortTabOrder(m_hWnd);
 }
 
 void Dlg_RGroup::DrawSkin(CDC* dc) {
@@ -198,7 +200,9 @@ BOOL DlgDLCenter::OnInitDialog() {
   SetWindowPos(nullptr, 0, 0, kClientWidth + window.Width() - client.Width(),
                kClientHeight + window.Height() - client.Height(), SWP_NOMOVE | SWP_NOZORDER);
   const CRect inside(0, 0, kClientWidth, kClientHeight - kButtonArea);
-  m_Container.CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, inside, this, IDC_CONTAINER);
+  // The rows' boxes, devices and links take part in the dialog's Tab order.
+  m_Container.CreateEx(WS_EX_CONTROLPARENT, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, inside, this,
+                       IDC_CONTAINER);
 
   bool any = false;
   for (int i = 0; i < fwlist::kResultLists; ++i) any = any || !m_Check->Results(i).empty();
@@ -219,6 +223,7 @@ BOOL DlgDLCenter::OnInitDialog() {
   ResetChildRegion();
   AddChildToRegion(&m_Apply);
   AddChildToRegion(&m_Container);
+  SortTabOrder(m_hWnd);  // the rows above the button
 
   if (y > inside.Height()) {
     m_Container.m_ScrollBar.SetScrollRange(0, y - inside.Height(), FALSE);
@@ -239,6 +244,15 @@ int DlgDLCenter::AddResultRow(int index, int y) {
   m_Container.AddChild(row.get(), kClientWidth, y, height);
   m_Rows.push_back(std::move(row));
   return height;
+}
+
+BOOL DlgDLCenter::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && m_hWnd) {
+    const BOOL done = ::IsDialogMessageW(m_hWnd, msg);
+    m_Container.ShowChildOf(::GetFocus());
+    return done;
+  }
+  return Dlg_Base::PreTranslateMessage(msg);
 }
 
 BOOL DlgDLCenter::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -91,6 +91,8 @@ class DlgDLCenter : public Dlg_Base {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Tab that moves into a row scrolled out of view scrolls it in.
+  BOOL PreTranslateMessage(MSG* msg) override;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // Apply: the addresses of every ticked group, row by row, then IDOK.
   void OnBnClickedApply();

@@ -9,6 +9,7 @@
 #include "kit/jmessagebox.h"
 #include "kit/lang.h"
 #include "kit/palette.h"
+#include "kit/tab_order.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ void Dlg_ScanBlock::Layout(int labelRight) {
   for (CWnd* c : {static_cast<CWnd*>(&m_Start), static_cast<CWnd*>(&m_End), static_cast<CWnd*>(&m_Port),
                   static_cast<CWnd*>(&m_Remove)})
     AddChildToRegion(c);
+  SortTabOrder(m_hWnd);
   Invalidate(TRUE);
 }
 
@@ -221,7 +223,8 @@ BOOL Dlg_Scan::OnInitDialog() {
   CenterWindow();
   GetClientRect(&client);
 
-  m_Container.CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+  // The zones' fields take part in the dialog's Tab order.
+  m_Container.CreateEx(WS_EX_CONTROLPARENT, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                        CRect(0, 0, client.Width(), client.Height() - kButtonRow), this, 0);
   AddPanel(false);
   Layout();
@@ -242,6 +245,8 @@ void Dlg_Scan::Layout() {
   AddChildToRegion(&m_AddZone);
   AddChildToRegion(&m_Apply);
   AddChildToRegion(&m_Container);
+  // The zones above the buttons, as they are drawn.
+  SortTabOrder(m_hWnd);
   Invalidate(TRUE);
 }
 
@@ -276,8 +281,27 @@ void Dlg_Scan::OnBnClickedAddBlock() {
 }
 
 void Dlg_Scan::RemovePanel(Dlg_Base* panel) {
+  HWND focus = ::GetFocus();
+  const bool focusInside = focus && panel->m_hWnd && (focus == panel->m_hWnd || ::IsChild(panel->m_hWnd, focus));
   m_Container.RemoveChild(panel);
   m_NextTop = PanelCount() * Dlg_ScanBlock::kHeight;
+  // The focus leaves the zone that went (its remove button had it): on to what follows the
+  // zone, the next zone or the buttons.
+  if (focusInside && m_hWnd) {
+    HWND next = ::GetNextDlgTabItem(m_hWnd, panel->m_hWnd, FALSE);
+    if (!next || !::IsWindowVisible(next)) next = m_AddZone.IsWindowEnabled() ? m_AddZone.m_hWnd : m_Apply.m_hWnd;
+    SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+    m_Container.ShowChildOf(::GetFocus());
+  }
+}
+
+BOOL Dlg_Scan::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && m_hWnd) {
+    const BOOL done = ::IsDialogMessageW(m_hWnd, msg);
+    m_Container.ShowChildOf(::GetFocus());
+    return done;
+  }
+  return Dlg_Base::PreTranslateMessage(msg);
 }
 
 void Dlg_Scan::StopScan() {

@@ -82,6 +82,8 @@ class Dlg_Scan : public Dlg_Base {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Tab that moves into a zone scrolled out of view scrolls it in.
+  BOOL PreTranslateMessage(MSG* msg) override;
   void DrawSkin(CDC* dc) override;
 
   void RemovePanel(Dlg_Base* panel) override;

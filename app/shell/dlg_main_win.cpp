@@ -33,6 +33,7 @@
 #include "kit/lang.h"
 #include "kit/palette.h"
 #include "kit/png_cache.h"
+#include "kit/tab_order.h"
 #include "port/text.h"
 #include "res/strings/av_strings.h"
 
@@ -99,7 +100,7 @@ BOOL Dlg_Main::CreateMain(CWnd* frame) {
   m_UiThread = GetCurrentThreadId();
   // A child dialog in pixels of the frame's client area; its controls are placed by code.
   m_Template = std::make_unique<DialogTemplate>(WS_CHILD | DS_CONTROL | WS_CLIPCHILDREN, 0, 0, 500, 300, L"");
-  m_Template->AddControl(L"BUTTON", L"", IDC_ABOUT, BS_OWNERDRAW, 5, 10, 40, 40);
+  m_Template->AddControl(L"BUTTON", L"", IDC_ABOUT, BS_OWNERDRAW | WS_TABSTOP, 5, 10, 40, 40);
   for (UINT id : kButtonIds) m_Template->AddControl(L"BUTTON", L"", static_cast<WORD>(id), BS_OWNERDRAW | WS_TABSTOP, 0, 0, 50, 14);
   m_Template->AddControl(L"COMBOBOX", L"", IDC_ADAPTERS,
                          CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP,
@@ -146,7 +147,8 @@ BOOL Dlg_Main::OnInitDialog() {
   GetClientRect(&client);
   if (g_pDeviceGrid) {
     CRect gridRect(0, kToolbarHeight, client.right, client.bottom > kToolbarHeight ? client.bottom : kToolbarHeight + 1);
-    g_pDeviceGrid->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, gridRect, this, kGridId);
+    // Tab goes on into the grid's rows and the strip below them, and back out.
+    g_pDeviceGrid->CreateEx(WS_EX_CONTROLPARENT, nullptr, L"", WS_CHILD | WS_VISIBLE, gridRect, this, kGridId);
     g_pDeviceGrid->Create();
     g_pDeviceGrid->SetColumns(g_ShowCameraName ? g_ColumnHeadersWithName : g_ColumnHeaders);
     // A row's link button opens the device's web page with the login.
@@ -225,6 +227,8 @@ void Dlg_Main::LayoutToolbar() {
   LayoutStrip();
   if (auto* strip = g_pDeviceGrid ? dynamic_cast<Dlg_AddRemove*>(g_pDeviceGrid->GetStrip()) : nullptr)
     strip->LayoutStrip();
+  // Tab follows the window as this language lays it out.
+  SortTabOrder(m_hWnd);
 }
 
 void Dlg_Main::LayoutStrip() {

@@ -5,6 +5,7 @@
 #include "dialogs/device_settings/date_time_layout.h"
 #include "kit/lang.h"
 #include "kit/palette.h"
+#include "kit/tab_order.h"
 #include "res/strings/av_strings.h"
 
 namespace {
@@ -197,6 +198,7 @@ void Dlg_AVSet::Layout() {
   PlaceCombo(m_Sensitivity, columnX(0), audioRow + kRowPitch, columnWidth, kPageControlHeight);
   PlaceCombo(m_Volume, columnX(0), audioRow + 2 * kRowPitch, columnWidth, kPageControlHeight);
   m_AudioPanel = CRect(kMargin, audioTop, right, audioRow + 3 * kRowPitch + 1);
+  SortTabOrder(m_hWnd);
 }
 
 std::wstring Dlg_AVSet::Codec(int column) const {

@@ -8,6 +8,7 @@
 #include "port/net.h"
 #include "port/text.h"
 #include "kit/palette.h"
+#include "kit/tab_order.h"
 #include "res/strings/settings_strings.h"
 
 namespace {
@@ -155,7 +156,6 @@ BOOL Dlg_DateTime::OnInitDialog() {
   m_Server.Create(WS_CHILD | WS_TABSTOP, CRect(l.server.x, l.server.y, l.server.Right(), l.server.Bottom()), this,
                   IDC_SERVER);
   m_Server.SetFont(&g_Font);
-  ::SetWindowPos(m_Server.m_hWnd, m_Sntp.m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   std::uint32_t address = 0;
   if (port::ParseIPv4(port::ToUtf8(s.ServerIP), &address)) m_Server.SetAddress(address);
   PlaceCombo(m_Interval, l.interval.x, l.interval.y, l.interval.w, l.interval.h);
@@ -213,6 +213,8 @@ void Dlg_DateTime::UpdateLayout() {
     for (JComboBox* c : {&m_RuleType[r], &m_RuleMonth[r], &m_RuleDay[r], &m_RuleHour[r]}) Show(*c, dst);
     Show(m_RuleWeekday[r], dst && m_RuleType[r].GetCurSel() == 0);
   }
+  // The radio of manual setting moves between the modes: Tab follows the lines as drawn.
+  SortTabOrder(m_hWnd);
   ResetChildRegion();
   for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) AddChildToRegion(CWnd::FromHandle(c));
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);

@@ -7,6 +7,7 @@
 #include "kit/jhelpbox.h"
 #include "kit/lang.h"
 #include "kit/palette.h"
+#include "kit/tab_order.h"
 #include "res/strings/motion_strings.h"
 
 namespace {
@@ -64,7 +65,7 @@ Dlg_Motion::Dlg_Motion(MotionSettings* settings)
     button(IDC_KEEP + w);
     for (int k = 0; k < 4; ++k)
       m_Template.AddControl(L"EDIT", L"", static_cast<WORD>(IDC_START_X + w + 3 * static_cast<UINT>(k)),
-                            ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 0, 30, 12);
+                            ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 0, 30, 12);
     combo(IDC_SENSITIVITY + w);
     combo(IDC_TIMER + w);
     combo(IDC_THRESHOLD + w);
@@ -224,6 +225,7 @@ void Dlg_Motion::Layout() {
     PlaceCombo(*pirLists[k], px, pirY, list, h);
     px += list + 2 * kGap;
   }
+  SortTabOrder(m_hWnd);
 }
 
 BOOL Dlg_Motion::OnCommand(WPARAM wParam, LPARAM lParam) {
