@@ -181,13 +181,14 @@ class FrameFocus : public ::testing::Test {
     return Searches() - before;
   }
 
-  // The user edit field clicked: a control of the main window with the focus to come back to.
-  static HWND FocusTheUserField() {
-    HWND user = ::GetDlgItem(Main().m_hWnd, IDC_USER);
-    ClickAt(CentreOf(user));
+  // An edit field of the main window clicked (the user field unless told): a control with the
+  // focus to come back to.
+  static HWND FocusTheUserField(UINT id = IDC_USER) {
+    HWND field = ::GetDlgItem(Main().m_hWnd, static_cast<int>(id));
+    ClickAt(CentreOf(field));
     RunLoop(200);
-    EXPECT_EQ(::GetFocus(), user) << "the click on the user field gave the focus to " << Name(::GetFocus());
-    return user;
+    EXPECT_EQ(::GetFocus(), field) << "the click on field " << id << " gave the focus to " << Name(::GetFocus());
+    return field;
   }
 
   static inline CMainFrame* frame_ = nullptr;
@@ -329,6 +330,41 @@ TEST_F(FrameFocus, DialogsCloseAndTheFocusComesBack) {
     EXPECT_EQ(::GetFocus(), user) << "the focus went to " << Name(::GetFocus());
     EXPECT_EQ(SearchesOfF5(), 1);
   }
+}
+
+// A click on the frame's title bar, while the language dialog is in front, brings the frame
+// forward with the focus back on its control, and F5 searches; a click on it while the frame
+// is in front leaves the focus where it is.
+TEST_F(FrameFocus, TitleBarClickBringsTheFrameAndItsFocusBack) {
+  Dlg_Language& language = *frame_->LanguageDialog();
+  auto clickTitleBar = [] {
+    RECT r;
+    ::GetWindowRect(Frame(), &r);
+    ClickAt(POINT{r.left + 200, r.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2});
+    RunLoop(400);
+  };
+  const HWND user = FocusTheUserField();
+  Type({VK_CONTROL, VK_MENU, 'J'});
+  RunLoop(400);
+  ASSERT_EQ(::GetForegroundWindow(), language.m_hWnd) << "Ctrl+Alt+J did not bring the language dialog";
+  clickTitleBar();
+  EXPECT_EQ(NotInFront(Frame()), "");
+  EXPECT_EQ(::GetFocus(), user) << "the focus went to " << Name(::GetFocus());
+  EXPECT_EQ(SearchesOfF5(), 1);
+
+  // The dialog, behind the frame now, comes forward again on the hot key and goes on Escape.
+  Type({VK_CONTROL, VK_MENU, 'J'});
+  RunLoop(400);
+  EXPECT_EQ(::GetForegroundWindow(), language.m_hWnd);
+  Type({VK_ESCAPE});
+  RunLoop(400);
+  EXPECT_FALSE(language.IsWindowVisible());
+
+  const HWND password = FocusTheUserField(IDC_PASSWORD);
+  clickTitleBar();
+  EXPECT_EQ(NotInFront(Frame()), "");
+  EXPECT_EQ(::GetFocus(), password) << "the focus went to " << Name(::GetFocus());
+  EXPECT_EQ(SearchesOfF5(), 1);
 }
 
 // F5 searches whichever window of the frame has the focus, or none.
