@@ -18,10 +18,16 @@ HINSTANCE AfxGetInstanceHandle() { return ::GetModuleHandleW(nullptr); }
 
 BOOL CWinApp::PreTranslateMessage(MSG* msg) {
   if (CWnd::WalkPreTranslateTree(nullptr, msg)) return TRUE;
-  // Keyboard navigation of modeless dialogs: the top-level window under the
-  // message, when it is a dialog.
   HWND top = msg->hwnd;
   while (top && (::GetWindowLongPtrW(top, GWL_STYLE) & WS_CHILD)) top = ::GetParent(top);
+  // Alt+F4: the close of the window in front, as its close box gives it.
+  if (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_F4 && (msg->lParam & (1 << 29)) && top &&
+      ::IsWindowEnabled(top)) {
+    ::SendMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return TRUE;
+  }
+  // Keyboard navigation of modeless dialogs: the top-level window under the
+  // message, when it is a dialog.
   for (HWND h = msg->hwnd; h; h = ::GetParent(h)) {
     wchar_t cls[16] = L"";
     ::GetClassNameW(h, cls, 16);
@@ -76,8 +82,31 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTW& cs) {
   return TRUE;
 }
 
+HWND CFrameWnd::FocusTarget() const {
+  auto takes = [this](HWND h) {
+    return h && ::IsWindow(h) && ::IsChild(m_hWnd, h) && ::IsWindowVisible(h) && ::IsWindowEnabled(h);
+  };
+  if (takes(m_hWndFocusKept)) return m_hWndFocusKept;
+  for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+    if (takes(h)) return h;
+  return nullptr;
+}
+
 LRESULT CFrameWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_ACTIVATE:
+      // Leaving: the control with the focus is kept for the return.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus && ::IsChild(m_hWnd, focus)) m_hWndFocusKept = focus;
+      }
+      return CWnd::WindowProc(msg, wParam, lParam);
+    case WM_SETFOCUS: {
+      // Given to the frame itself (its activation, a click on its title bar): passed on.
+      LRESULT r = CWnd::WindowProc(msg, wParam, lParam);
+      if (HWND to = FocusTarget()) ::SetFocus(to);
+      return r;
+    }
     case WM_NCDESTROY: {
       LRESULT r = CWnd::WindowProc(msg, wParam, lParam);
       // The main window's end ends the message loop.

@@ -18,7 +18,9 @@ class CWinApp {
   virtual int ExitInstance() { return m_exitCode; }
   // The message loop: every message passes the PreTranslateMessage chain of
   // the windows under it, then the dialog manager of its top-level dialog
-  // window, then TranslateMessage / DispatchMessage. Ends on WM_QUIT.
+  // window, then TranslateMessage / DispatchMessage. Ends on WM_QUIT. Alt+F4
+  // closes the top-level window under it whichever control has the focus (some
+  // controls take every system key for themselves).
   virtual int Run();
   virtual BOOL PreTranslateMessage(MSG* msg);
 
@@ -49,6 +51,17 @@ class CFrameWnd : public CWnd {
               DWORD style = WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
               CWnd* parent = nullptr, HMENU menu = nullptr, DWORD exStyle = 0);
   BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
+  // Keeps the focus of its windows: the control that had it when the frame lost the
+  // activation gets it back when the frame is active again; the frame itself never keeps
+  // it (it passes it on to that control, or to its first child).
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   static const RECT rectDefault;
+
+ protected:
+  // The window that gets the focus when the frame is given it: the control that had it
+  // last, while it can take it, else the first shown and enabled child (null: none).
+  HWND FocusTarget() const;
+
+ private:
+  HWND m_hWndFocusKept = nullptr;
 };

@@ -331,6 +331,9 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
     CWnd* w = FromHandlePermanent(h);
     if (w && w->PreTranslateMessage(msg)) return TRUE;
     if (h == stop) break;
+    // The climb ends at the top-level window: above it GetParent gives the owner of a
+    // popup, another window that the message is not for.
+    if (!(::GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) break;
   }
   return FALSE;
 }

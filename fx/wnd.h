@@ -67,8 +67,10 @@ class CWnd {
   LRESULT Default();
   // Filters a message of the loop before it is dispatched; TRUE eats it.
   virtual BOOL PreTranslateMessage(MSG* msg);
-  // Gives every bound window from msg->hwnd up to `stop` (included) a
-  // PreTranslateMessage call, innermost first, until one eats the message.
+  // Gives every bound window from msg->hwnd up to `stop` (included), and never
+  // past the top-level window that holds msg->hwnd (an owned popup's owner is not
+  // climbed to), a PreTranslateMessage call, innermost first, until one eats the
+  // message.
   static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
 
   // WM_COMMAND and WM_NOTIFY after the sending control has declined them (see

@@ -53,7 +53,9 @@ BOOL Dlg_Language::OnInitDialog() {
   // now, while the first search's answers wait for this thread.
   DressButton();
   CutHoles();
-  return TRUE;
+  // No focus now: a control of this hidden window with the focus would make it the active
+  // window, in place of the frame. ShowOver gives the list the focus.
+  return FALSE;
 }
 
 void Dlg_Language::ChooseCurrentLanguage() {

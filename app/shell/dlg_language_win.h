@@ -2,7 +2,8 @@
 // tables, each name in its own language. The frame makes it once, hidden, and shows it on the
 // hot key Ctrl+Alt+J. "Apply" switches the language at once, tells the frame
 // (WM_LANGUAGE_CHANGED), which relabels the main window and searches again, and hides the
-// dialog; Escape hides it without a change.
+// dialog; Escape, Alt+F4 and its close box hide it without a change. Made hidden, it takes no
+// focus until it is shown: the frame stays the active window.
 #pragma once
 #include <windows.h>
 

@@ -78,8 +78,23 @@ void CMainFrame::CreateContents() {
     m_pMainDlg->Relabel();
     m_pMainDlg->ShowWindow(SW_SHOW);
   }
+  // The frame was shown, and took the focus, before it had a window to pass it on to.
+  if (::GetFocus() == m_hWnd)
+    if (HWND to = FocusTarget()) ::SetFocus(to);
   // Made now and left hidden: the hot key shows it.
   m_pLanguageDlg->CreateHidden(this);
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+  // With no window focused the keys come to the frame as system keys; Alt+F5 is not F5.
+  const bool f5 = msg->wParam == VK_F5 &&
+                  (msg->message == WM_KEYDOWN || (msg->message == WM_SYSKEYDOWN && !(msg->lParam & (1 << 29))));
+  if (f5 && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+    // A dialog of the program over the frame takes the keys itself.
+    if (IsWindowEnabled()) PostMessage(WM_REFRESH_DEVICES);
+    return TRUE;
+  }
+  return CFrameWnd::PreTranslateMessage(msg);
 }
 
 void CMainFrame::OnHotKey(WPARAM id) {

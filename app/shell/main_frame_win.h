@@ -18,6 +18,9 @@ class CMainFrame : public CFrameWnd {
   ~CMainFrame() override;
 
   BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
+  // F5 searches again while the frame is in front, whichever of its windows has the focus
+  // (the frame itself included).
+  BOOL PreTranslateMessage(MSG* msg) override;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // Sizes the frame, prepares the tray icon and creates the main window.
   void CreateContents();

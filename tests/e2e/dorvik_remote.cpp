@@ -27,7 +27,16 @@
 //                                     (the tabs of a dialog)
 //   dorvik_remote close-popup         close the newest shown dialog or box as its close box would
 //   dorvik_remote rows                print the addresses of the grid's rows in view, one a line
-//   dorvik_remote hotkey              bring the frame to the front and type Ctrl+Alt+J
+//   dorvik_remote hotkey              type Ctrl+Alt+J (as `type ctrl+alt+j`)
+//   dorvik_remote type KEYS           type a key or a chord on the keyboard, into whichever window
+//                                     is in front (none is brought forward): names joined by '+',
+//                                     pressed in that order and released in the opposite one:
+//                                     ctrl, alt, shift, f1 to f12, escape, enter, tab, space, a
+//                                     letter or digit (e.g. f5, alt+f4, ctrl+alt+j)
+//   dorvik_remote active              print 1 when the frame is in front as a user finds it: the
+//                                     foreground window, its thread's active window (title bar
+//                                     active) and the focus on it or one of its windows; else 0
+//                                     and what is in front instead
 //   dorvik_remote text ID             print the window text of a control of the open dialog (else
 //                                     of the main window): a button's caption
 //   dorvik_remote string ID [LANGID]  print the program's string ID in that language (1033)
@@ -74,6 +83,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -184,6 +194,44 @@ void PressAt(HWND h, int x, int y) {
   const LPARAM at = MAKELPARAM(x, y);
   ::PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
   ::PostMessageW(h, WM_LBUTTONUP, 0, at);
+}
+
+// Types a chord given as key names joined by '+' through the system's input queue, to whichever
+// window has the keyboard; false for a name it does not know.
+bool TypeKeys(const wchar_t* chord) {
+  std::vector<WORD> vks;
+  std::wstring rest = chord;
+  while (!rest.empty()) {
+    const std::size_t plus = rest.find(L'+');
+    std::wstring name = rest.substr(0, plus);
+    rest = plus == std::wstring::npos ? L"" : rest.substr(plus + 1);
+    for (wchar_t& c : name) c = static_cast<wchar_t>(std::towlower(c));
+    static const struct {
+      const wchar_t* name;
+      WORD vk;
+    } kNamed[] = {{L"ctrl", VK_CONTROL}, {L"alt", VK_MENU},   {L"shift", VK_SHIFT}, {L"escape", VK_ESCAPE},
+                  {L"enter", VK_RETURN}, {L"tab", VK_TAB},    {L"space", VK_SPACE}};
+    WORD vk = 0;
+    for (const auto& n : kNamed)
+      if (name == n.name) vk = n.vk;
+    if (!vk && name.size() >= 2 && name[0] == L'f') {
+      const int f = _wtoi(name.c_str() + 1);
+      if (f >= 1 && f <= 12) vk = static_cast<WORD>(VK_F1 + f - 1);
+    }
+    if (!vk && name.size() == 1 && std::iswalnum(name[0])) vk = static_cast<WORD>(std::towupper(name[0]));
+    if (!vk) return false;
+    vks.push_back(vk);
+  }
+  if (vks.empty()) return false;
+  std::vector<INPUT> keys(vks.size() * 2);
+  for (std::size_t i = 0; i < vks.size(); ++i) {
+    INPUT& down = keys[i];
+    INPUT& up = keys[keys.size() - 1 - i];
+    down.type = up.type = INPUT_KEYBOARD;
+    down.ki.wVk = up.ki.wVk = vks[i];
+    up.ki.dwFlags = KEYEVENTF_KEYUP;
+  }
+  return ::SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)) == keys.size();
 }
 
 HWND Tree() {
@@ -853,17 +901,23 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%d\n", n);
     return n < 0 ? 1 : 0;
   }
-  if (!std::wcscmp(cmd, L"hotkey")) {
-    ::SetForegroundWindow(frame);
-    for (int i = 0; i < 20 && ::GetForegroundWindow() != frame; ++i) ::Sleep(50);
-    INPUT keys[6] = {};
-    const WORD vks[3] = {VK_CONTROL, VK_MENU, 'J'};
-    for (int i = 0; i < 3; ++i) {
-      keys[i].type = keys[5 - i].type = INPUT_KEYBOARD;
-      keys[i].ki.wVk = keys[5 - i].ki.wVk = vks[i];
-      keys[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+  if (!std::wcscmp(cmd, L"hotkey")) return TypeKeys(L"ctrl+alt+j") ? 0 : 1;
+  if (!std::wcscmp(cmd, L"type") && arg) return TypeKeys(arg) ? 0 : 2;
+  if (!std::wcscmp(cmd, L"active")) {
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(frame, nullptr), &gui);
+    const HWND fg = ::GetForegroundWindow();
+    const bool focusHere = !gui.hwndFocus || gui.hwndFocus == frame || ::IsChild(frame, gui.hwndFocus);
+    if (fg == frame && gui.hwndActive == frame && focusHere) {
+      std::printf("1\n");
+      return 0;
     }
-    return ::SendInput(6, keys, sizeof(INPUT)) == 6 ? 0 : 1;
+    wchar_t cls[64] = L"";
+    if (gui.hwndFocus) ::GetClassNameW(gui.hwndFocus, cls, 64);
+    std::printf("0 foreground \"%s\" active \"%s\" focus %s\n", Utf8(TextOf(fg)).c_str(),
+                Utf8(TextOf(gui.hwndActive)).c_str(), Utf8(cls).c_str());
+    return 0;
   }
   if (!std::wcscmp(cmd, L"text") && arg) {
     HWND h = FindControl(_wtoi(arg));

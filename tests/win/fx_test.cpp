@@ -208,6 +208,54 @@ TEST(Dialogs, ModalLoopReflectionAndOwnerDisabled) {
   frame.DestroyWindow();
 }
 
+// The application's walk over the windows under a message: a child's message climbs to its
+// top-level window; a popup's message stops at the popup and never reaches its owner (which
+// GetParent gives), whose own handling is for its own windows.
+class CountingWnd : public CWnd {
+ public:
+  int seen = 0;
+  BOOL PreTranslateMessage(MSG*) override {
+    ++seen;
+    return FALSE;
+  }
+};
+
+TEST(PreTranslate, ClimbsToTheTopLevelWindowNotToAPopupsOwner) {
+  CountingWnd owner, ownerChild, popup, popupChild;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
+  ASSERT_TRUE(ownerChild.CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &owner, 1));
+  ASSERT_TRUE(popup.CreateEx(0, nullptr, L"popup", WS_POPUP | WS_CAPTION, CRect(20, 20, 200, 150), &owner, 0));
+  ASSERT_TRUE(popupChild.CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &popup, 1));
+  ASSERT_EQ(::GetParent(popup.m_hWnd), owner.m_hWnd);  // the case: GetParent gives the owner
+
+  struct Case {
+    const char* from;
+    HWND hwnd;
+    int owner, ownerChild, popup, popupChild;  // the calls each window gets
+  };
+  const Case cases[] = {
+      {"the owner's child", ownerChild.m_hWnd, 1, 1, 0, 0},
+      {"the owner", owner.m_hWnd, 1, 0, 0, 0},
+      {"the popup's child", popupChild.m_hWnd, 0, 0, 1, 1},
+      {"the popup", popup.m_hWnd, 0, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    for (CountingWnd* w : {&owner, &ownerChild, &popup, &popupChild}) w->seen = 0;
+    MSG msg{};
+    msg.hwnd = c.hwnd;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_F5;
+    EXPECT_FALSE(theTestApp.PreTranslateMessage(&msg));
+    EXPECT_EQ(owner.seen, c.owner);
+    EXPECT_EQ(ownerChild.seen, c.ownerChild);
+    EXPECT_EQ(popup.seen, c.popup);
+    EXPECT_EQ(popupChild.seen, c.popupChild);
+  }
+  popup.DestroyWindow();
+  owner.DestroyWindow();
+}
+
 TEST(Gdi, SelectReturnsPreviousAndTemporariesDoNotOwn) {
   CClientDC screen(nullptr);
   CDC mem;
