@@ -68,8 +68,6 @@
 //                                     with its texts, and the "Total:" box their count (in the
 //                                     language the window shows); else print how many rows the
 //                                     grid lists and exit 1 after the time
-//   dorvik_remote front SECONDS       bring the frame to the front: exit 0 once it is the
-//                                     foreground window and has handled its activation
 //   dorvik_remote geometry            print the frame's place on the screen as WxH+X+Y
 //
 // Rows are found by their tree item's text, which is the row's address. The status
@@ -1002,18 +1000,6 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 0; i < _wtoi(arg2) * 10; ++i, ::Sleep(100))
       if (RowsShown(n, lang, &listed)) return 0;
     std::printf("%u\n", static_cast<unsigned>(listed));
-    return 1;
-  }
-  if (!std::wcscmp(cmd, L"front") && arg) {
-    for (int i = 0; i < _wtoi(arg) * 10; ++i, ::Sleep(100)) {
-      if (::GetForegroundWindow() != frame) {
-        ::SetForegroundWindow(frame);
-        continue;
-      }
-      // Its activation (the title bar drawn active) is handled before this message.
-      DWORD_PTR r = 0;
-      if (::SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &r)) return 0;
-    }
     return 1;
   }
   if (!std::wcscmp(cmd, L"geometry")) {
