@@ -18,14 +18,9 @@ HINSTANCE AfxGetInstanceHandle() { return ::GetModuleHandleW(nullptr); }
 
 BOOL CWinApp::PreTranslateMessage(MSG* msg) {
   if (CWnd::WalkPreTranslateTree(nullptr, msg)) return TRUE;
+  if (CWnd::CloseOnAltF4(msg)) return TRUE;
   HWND top = msg->hwnd;
   while (top && (::GetWindowLongPtrW(top, GWL_STYLE) & WS_CHILD)) top = ::GetParent(top);
-  // Alt+F4: the close of the window in front, as its close box gives it.
-  if (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_F4 && (msg->lParam & (1 << 29)) && top &&
-      ::IsWindowEnabled(top)) {
-    ::SendMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-    return TRUE;
-  }
   // Keyboard navigation of modeless dialogs: the top-level window under the
   // message, when it is a dialog.
   for (HWND h = msg->hwnd; h; h = ::GetParent(h)) {

@@ -70,6 +70,7 @@ INT_PTR CDialog::DoModal() {
       }
       if (got == -1) break;
       if (WalkPreTranslateTree(h, &msg)) continue;
+      if (CloseOnAltF4(&msg)) continue;
       if (::IsDialogMessageW(h, &msg)) continue;
       ::TranslateMessage(&msg);
       ::DispatchMessageW(&msg);

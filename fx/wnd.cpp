@@ -338,6 +338,15 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
   return FALSE;
 }
 
+BOOL CWnd::CloseOnAltF4(const MSG* msg) {
+  if (msg->message != WM_SYSKEYDOWN || msg->wParam != VK_F4 || !(msg->lParam & (1 << 29))) return FALSE;
+  HWND top = msg->hwnd;
+  while (top && (::GetWindowLongPtrW(top, GWL_STYLE) & WS_CHILD)) top = ::GetParent(top);
+  if (!top || !::IsWindowEnabled(top)) return FALSE;
+  ::SendMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+  return TRUE;
+}
+
 CWnd* CWnd::GetTopLevelParent() const {
   HWND h = m_hWnd;
   while (h && (::GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) h = ::GetParent(h);

@@ -72,6 +72,10 @@ class CWnd {
   // climbed to), a PreTranslateMessage call, innermost first, until one eats the
   // message.
   static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
+  // Alt+F4 under msg: the close of the enabled top-level window that holds msg->hwnd, as
+  // its close box gives it, whichever control has the focus (some controls take every
+  // system key for themselves). TRUE when msg was that key and was used.
+  static BOOL CloseOnAltF4(const MSG* msg);
 
   // WM_COMMAND and WM_NOTIFY after the sending control has declined them (see
   // OnChildNotify). Return TRUE when handled.

@@ -263,14 +263,23 @@ TEST_F(FrameFocus, DialogsCloseAndTheFocusComesBack) {
     std::function<INT_PTR(const std::function<void()>& whileShown)> open;
   };
   auto modal = [](CDialog& dlg, const std::function<void()>& whileShown) {
-    kittest::Script script([&dlg, &whileShown](int tick) {
-      if (tick > 200) {
-        ADD_FAILURE() << "not closed by Escape";
-        dlg.EndDialog(IDCANCEL);
-        return false;
+    int shownAt = -1;
+    kittest::Script script([&dlg, &whileShown, &shownAt](int tick) {
+      if (shownAt < 0) {
+        if (tick > 200) {
+          ADD_FAILURE() << "never in front";
+          dlg.EndDialog(IDCANCEL);
+          return false;
+        }
+        if (!dlg.m_hWnd || !dlg.IsWindowVisible() || ::GetForegroundWindow() != dlg.m_hWnd || tick < 6) return true;
+        shownAt = tick;
+        whileShown();
+        return true;
       }
-      if (!dlg.m_hWnd || !dlg.IsWindowVisible() || ::GetForegroundWindow() != dlg.m_hWnd || tick < 6) return true;
-      whileShown();
+      // The key has had its time (about 3 s): a dialog still there was not closed by it.
+      if (tick - shownAt < 60) return true;
+      ADD_FAILURE() << "not closed by its key";
+      dlg.EndDialog(IDCANCEL);
       return false;
     }, 300);
     return dlg.DoModal();
@@ -315,20 +324,45 @@ TEST_F(FrameFocus, DialogsCloseAndTheFocusComesBack) {
          return modal(box, w);
        }},
   };
+  // Alt+F4 closes a dialog as Escape does, also with the focus on a list of it, which takes
+  // every system key for itself.
+  const std::vector<std::pair<const char*, std::function<void()>>> closes = {
+      {"Escape", [] { Type({VK_ESCAPE}); }},
+      {"Alt+F4 on its first list",
+       [] {
+         const HWND dlg = ::GetForegroundWindow();
+         HWND list = nullptr;
+         for (HWND h = ::GetWindow(dlg, GW_CHILD); h && !list; h = ::GetWindow(h, GW_HWNDNEXT)) {
+           wchar_t cls[16] = L"";
+           ::GetClassNameW(h, cls, 16);
+           if (!lstrcmpiW(cls, L"ComboBox") && ::IsWindowVisible(h) && ::IsWindowEnabled(h)) list = h;
+         }
+         if (list) ::SetFocus(list);
+         RunLoop(100);
+         Type({VK_MENU, VK_F4});
+       }},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const HWND user = FocusTheUserField();
-    const int before = Searches();
-    c.open([] {
-      Type({VK_F5});
-      RunLoop(200);
-      Type({VK_ESCAPE});
-    });
-    RunLoop(400);
-    EXPECT_EQ(Searches(), before) << "F5 searched while the dialog was in front";
-    EXPECT_EQ(NotInFront(Frame()), "");
-    EXPECT_EQ(::GetFocus(), user) << "the focus went to " << Name(::GetFocus());
-    EXPECT_EQ(SearchesOfF5(), 1);
+    INT_PTR byEscape = 0;
+    for (const auto& close : closes) {
+      SCOPED_TRACE(std::string(c.name) + ", closed by " + close.first);
+      const HWND user = FocusTheUserField();
+      const int before = Searches();
+      const INT_PTR result = c.open([&close] {
+        Type({VK_F5});
+        RunLoop(200);
+        close.second();
+      });
+      RunLoop(400);
+      if (&close == &closes.front())
+        byEscape = result;
+      else
+        EXPECT_EQ(result, byEscape) << "not the end Escape gives";
+      EXPECT_EQ(Searches(), before) << "F5 searched while the dialog was in front";
+      EXPECT_EQ(NotInFront(Frame()), "");
+      EXPECT_EQ(::GetFocus(), user) << "the focus went to " << Name(::GetFocus());
+      EXPECT_EQ(SearchesOfF5(), 1);
+    }
   }
 }
 
