@@ -21,19 +21,6 @@ using kittest::SolidImage;
 
 namespace {
 
-// ---- the keyboard --------------------------------------------------------------------------
-
-void Key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, 0));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  if (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN || vk == VK_HOME || vk == VK_END)
-    in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-  ::SendInput(1, &in, sizeof in);
-}
-
 // ---- a dialog with one of each skinned button, and a tab strip -------------------------------
 
 const COLORREF kImage = RGB(0xC8, 0xD8, 0xE8), kPressedImage = RGB(0x30, 0x60, 0x90);
@@ -138,10 +125,7 @@ void Pump(CWnd& dlg, int ms = 150) {
 }
 
 void Press(CWnd& dlg, WORD vk, std::initializer_list<WORD> held = {}) {
-  for (WORD h : held) Key(h, false);
-  Key(vk, false);
-  Key(vk, true);
-  for (auto it = held.end(); it != held.begin();) Key(*--it, true);
+  kittest::Tap(vk, held);
   Pump(dlg);
 }
 
