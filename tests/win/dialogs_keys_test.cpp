@@ -371,6 +371,92 @@ TEST(DialogsFromTheKeyboard, SpaceOnEverySkinnedCheckBoxAndOptionDoesWhatAClickD
   }
 }
 
+// The device settings pages from the keyboard: Tab reaches the selected tab, the arrows choose
+// the page there, Ctrl+Tab and Ctrl+Shift+Tab switch pages round the strip from anywhere in the
+// dialog; the focus never stays in a page that goes. The focused tab and enable box show their
+// mark: screenshots in English and French.
+TEST(DialogsFromTheKeyboard, DeviceSettingsPages) {
+  LanguageGuard guard;
+  for (LANGID lang : {LANGID(1033), LANGID(0x040C)}) {
+    SetLanguage(lang);
+    const std::wstring tag = lang == 1033 ? L"en" : L"fr";
+    DeviceSettings records;
+    records.dateTime.Enable = true;
+    Dlg_DeviceSet d(records, Platforms(L"K7W-702"));
+    JTabCtrl& strip = d.Tabs();
+    auto tabOf = [&](HWND h) {
+      for (int i = 0; i < strip.GetTabCount(); ++i)
+        if (strip.GetTabButton(i)->m_hWnd == h) return i;
+      return -1;
+    };
+    auto pageShown = [&](int tab) {
+      for (int i = 0; i < strip.GetTabCount(); ++i)
+        if ((Page(d, i).IsWindowVisible() != FALSE) != (i == tab)) return false;
+      return true;
+    };
+    auto key = [](WORD vk, std::initializer_list<WORD> held = {}) {
+      return [vk, held] {
+        kittest::Tap(vk, held);
+        return true;
+      };
+    };
+    auto expect = [&](const char* what, int selected, std::function<bool()> focusOk) {
+      return [&, what, selected, focusOk] {
+        EXPECT_EQ(strip.GetSelected(), selected) << what;
+        EXPECT_TRUE(pageShown(selected)) << what;
+        EXPECT_TRUE(focusOk()) << what << ": the focus is on " << ::GetDlgCtrlID(::GetFocus());
+        return true;
+      };
+    };
+    auto onTab = [&](int tab) { return [&, tab] { return tabOf(::GetFocus()) == tab; }; };
+    int tabs = 0;
+    RunWith(d, {
+        [&] {
+          ::SetForegroundWindow(d.m_hWnd);
+          return ::GetForegroundWindow() == d.m_hWnd;
+        },
+        // Tab until the strip has the focus (a few stops at most).
+        [&] {
+          if (tabOf(::GetFocus()) >= 0) return true;
+          if (++tabs > 12) {
+            ADD_FAILURE() << "Tab never reached the tabs";
+            return true;
+          }
+          kittest::Tap(VK_TAB);
+          return false;
+        },
+        expect("Tab to the strip", kTabDateTime, onTab(kTabDateTime)),
+        [&] {
+          Shot(d, L"keys_device_settings_tab_" + tag);
+          return true;
+        },
+        key(VK_RIGHT), expect("Right", kTabMotion, onTab(kTabMotion)),
+        key(VK_LEFT), expect("Left", kTabDateTime, onTab(kTabDateTime)),
+        // Into the page: its enable box.
+        key(VK_TAB), expect("Tab into the page", kTabDateTime,
+                            [&] { return ::GetFocus() == ButtonIn(Page(d, kTabDateTime), Dlg_DateTime::IDC_ENABLE).m_hWnd; }),
+        [&] {
+          Shot(d, L"keys_device_settings_enable_box_" + tag);
+          return true;
+        },
+        key(VK_TAB, {VK_CONTROL}), expect("Ctrl+Tab from the page", kTabMotion, onTab(kTabMotion)),
+        key(VK_TAB, {VK_CONTROL}), expect("Ctrl+Tab", kTabAv, onTab(kTabAv)),
+        key(VK_TAB, {VK_CONTROL}), expect("Ctrl+Tab", kTabUrl, onTab(kTabUrl)),
+        key(VK_TAB, {VK_CONTROL}), expect("Ctrl+Tab round", kTabDateTime, onTab(kTabDateTime)),
+        key(VK_TAB, {VK_CONTROL, VK_SHIFT}), expect("Ctrl+Shift+Tab round", kTabUrl, onTab(kTabUrl)),
+        key(VK_TAB, {VK_CONTROL, VK_SHIFT}), expect("Ctrl+Shift+Tab", kTabAv, onTab(kTabAv)),
+        // From Apply the focus stays on Apply.
+        [&] {
+          d.GetDlgItem(Dlg_DeviceSet::IDC_APPLY)->SetFocus();
+          kittest::Tap(VK_TAB, {VK_CONTROL});
+          return true;
+        },
+        expect("Ctrl+Tab from Apply", kTabUrl,
+               [&] { return ::GetFocus() == d.GetDlgItem(Dlg_DeviceSet::IDC_APPLY)->m_hWnd; }),
+    });
+  }
+}
+
 }  // namespace
 
 KITTEST_MAIN()
