@@ -1,5 +1,8 @@
 #include "kit/jbutton.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "kit/lang.h"
 #include "kit/png_cache.h"
 
@@ -169,6 +172,32 @@ void JButton::EndPressWithoutRelease() {
     ::SendMessageW(parent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(self), BN_CLICKED), (LPARAM)self);
 }
 
+void JButton::MoveInGroup(bool back) {
+  // The shown and enabled options of this group among the parent's children, in their order.
+  std::vector<JButton*> group;
+  HWND parent = ::GetParent(m_hWnd);
+  for (HWND h = parent ? ::GetWindow(parent, GW_CHILD) : nullptr; h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    auto* b = dynamic_cast<JButton*>(CWnd::FromHandlePermanent(h));
+    if (b && (b == this || (b->IsOption() && b->m_GroupId == m_GroupId && ::IsWindowVisible(h) &&
+                            ::IsWindowEnabled(h))))
+      group.push_back(b);
+  }
+  const auto self = std::find(group.begin(), group.end(), this) - group.begin();
+  const auto n = static_cast<std::ptrdiff_t>(group.size());
+  if (n < 2) return;
+  // Round from the last to the first and back, as the system's option groups.
+  JButton* next = group[static_cast<std::size_t>((self + (back ? n - 1 : 1)) % n)];
+  HWND target = next->m_hWnd;
+  next->SetFocus();
+  if (!::IsWindow(target) || next->m_Checked) return;
+  // Chosen as a click chooses it: the press, then the click.
+  next->TellPress();
+  if (!::IsWindow(target)) return;
+  next->m_FlipPending = false;
+  if (HWND p = ::GetParent(target))
+    ::SendMessageW(p, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(target), BN_CLICKED), (LPARAM)target);
+}
+
 bool JButton::OnLButtonUp(UINT, CPoint point) {
   SetHandCursor();
   const bool pending = m_FlipPending;
@@ -203,6 +232,17 @@ LRESULT JButton::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYUP:
       if (wParam == VK_SPACE) return OnSpaceUp(wParam, lParam);
+      return CButton::WindowProc(msg, wParam, lParam);
+    case WM_GETDLGCODE: {
+      // An option of a radio group takes the arrow keys: they choose within its group.
+      const LRESULT code = CButton::WindowProc(msg, wParam, lParam);
+      return IsOption() ? (code | DLGC_WANTARROWS) : code;
+    }
+    case WM_KEYDOWN:
+      if (IsOption() && (wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT || wParam == VK_DOWN)) {
+        MoveInGroup(wParam == VK_LEFT || wParam == VK_UP);
+        return 0;
+      }
       return CButton::WindowProc(msg, wParam, lParam);
     case WM_UPDATEUISTATE: {
       // The focus mark shows or hides with the window's keyboard cues.

@@ -27,10 +27,10 @@ const COLORREF kImage = RGB(0xC8, 0xD8, 0xE8), kPressedImage = RGB(0x30, 0x60, 0
 
 class KeyDialog : public Dlg_Base {
  public:
-  enum : UINT { IDC_PLAIN = 2001, IDC_BOX = 2002, IDC_ONE = 2003, IDC_TWO = 2004, IDC_PAGE_EDIT = 2010 };
+  enum : UINT { IDC_PLAIN = 2001, IDC_BOX = 2002, IDC_ONE = 2003, IDC_TWO = 2004, IDC_THREE = 2005, IDC_PAGE_EDIT = 2010 };
 
   KeyDialog() : Dlg_Base(0, nullptr), m_Template(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 20, 300, 220) {
-    for (UINT id : {IDC_PLAIN, IDC_BOX, IDC_ONE, IDC_TWO})
+    for (UINT id : {IDC_PLAIN, IDC_BOX, IDC_ONE, IDC_TWO, IDC_THREE})
       m_Template.AddControl(L"BUTTON", L"", static_cast<WORD>(id), BS_OWNERDRAW | WS_TABSTOP, 0, 0, 40, 14);
   }
   BOOL Make() { return CreateIndirect(m_Template.Get(), nullptr); }
@@ -40,6 +40,7 @@ class KeyDialog : public Dlg_Base {
     DDX_Control(dx, IDC_BOX, m_Box);
     DDX_Control(dx, IDC_ONE, m_One);
     DDX_Control(dx, IDC_TWO, m_Two);
+    DDX_Control(dx, IDC_THREE, m_Three);
   }
   BOOL OnInitDialog() override {
     Dlg_Base::OnInitDialog();
@@ -47,15 +48,15 @@ class KeyDialog : public Dlg_Base {
     m_Plain.SetImages(9101, 9101, 9102, 9101, 90, 26);
     m_Plain.SetWindowPos(nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     int y = 50;
-    for (JButton* b : {&m_Box, &m_One, &m_Two}) {
-      b->SetWindowText(b == &m_Box ? L"Enable" : b == &m_One ? L"Single" : L"Dual");
+    for (JButton* b : {&m_Box, &m_One, &m_Two, &m_Three}) {
+      b->SetWindowText(b == &m_Box ? L"Enable" : b == &m_One ? L"Single" : b == &m_Two ? L"Dual" : L"Triple");
       b->SetImages(9101, 9101, 9102, 9101, 14, 14);
       b->SetWindowPos(nullptr, 10, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
       y += 24;
     }
-    m_One.m_GroupId = m_Two.m_GroupId = 1;
+    m_One.m_GroupId = m_Two.m_GroupId = m_Three.m_GroupId = 1;
     m_One.SetChecked(true);
-    m_RadioButtons = {&m_One, &m_Two};
+    m_RadioButtons = {&m_One, &m_Two, &m_Three};
     m_Tabs.CreateEx(WS_EX_CONTROLPARENT, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(140, 10, 440, 200),
                     this, 0);
     for (int i = 0; i < 3; ++i) {
@@ -65,7 +66,7 @@ class KeyDialog : public Dlg_Base {
     }
     for (int i = 0; i < 3; ++i) m_Tabs.AddTab(&m_Pages[i], 313 + static_cast<UINT>(i), 0);
     AddChildToRegion(&m_Tabs);
-    for (JButton* b : {&m_Plain, &m_Box, &m_One, &m_Two}) AddChildToRegion(b);
+    for (JButton* b : {&m_Plain, &m_Box, &m_One, &m_Two, &m_Three}) AddChildToRegion(b);
     return TRUE;
   }
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
@@ -93,13 +94,14 @@ class KeyDialog : public Dlg_Base {
       case IDC_BOX: return "box";
       case IDC_ONE: return "one";
       case IDC_TWO: return "two";
+      case IDC_THREE: return "three";
       default: return "tab";
     }
   }
 
   JButton m_Plain{jbutton::LAYOUT_IMAGE};
   JButton m_Box{jbutton::LAYOUT_IMAGE_TEXT | jbutton::STYLE_TOGGLE};
-  JButton m_One{jbutton::LAYOUT_IMAGE_TEXT}, m_Two{jbutton::LAYOUT_IMAGE_TEXT};
+  JButton m_One{jbutton::LAYOUT_IMAGE_TEXT}, m_Two{jbutton::LAYOUT_IMAGE_TEXT}, m_Three{jbutton::LAYOUT_IMAGE_TEXT};
   JTabCtrl m_Tabs;
   CWnd m_Pages[3];
   CEdit m_PageEdits[3];
@@ -251,6 +253,47 @@ TEST_F(KeyFixture, FocusMarkFollowsTheKeyboardCues) {
   }
 }
 
+// The arrow keys on a focused option choose the next or the previous shown and enabled option
+// of its group, round, as a click chooses it; on a check box they choose nothing.
+TEST_F(KeyFixture, ArrowsChooseWithinTheGroup) {
+  dlg.SendMessage(WM_JBUTTON_CLICK, reinterpret_cast<WPARAM>(&dlg.m_One));
+  Focus(dlg.m_One);
+  struct Step {
+    WORD key;
+    const char* chosen;  // focused and the only one checked
+    std::vector<std::string> seen;
+    bool twoEnabled;
+  } steps[] = {
+      {VK_DOWN, "two", {"press two", "click two"}, true},
+      {VK_RIGHT, "three", {"press three", "click three"}, true},
+      {VK_DOWN, "one", {"press one", "click one"}, true},  // round
+      {VK_UP, "three", {"press three", "click three"}, true},
+      {VK_LEFT, "two", {"press two", "click two"}, true},
+      {VK_RIGHT, "three", {"press three", "click three"}, true},
+      {VK_LEFT, "one", {"press one", "click one"}, false},  // the disabled one is passed by
+  };
+  JButton* options[] = {&dlg.m_One, &dlg.m_Two, &dlg.m_Three};
+  for (const Step& s : steps) {
+    dlg.m_Two.EnableWindow(s.twoEnabled);
+    dlg.seen.clear();
+    Press(dlg, s.key);
+    EXPECT_EQ(dlg.seen, s.seen) << "to " << s.chosen;
+    for (JButton* b : options) {
+      const bool chosen = KeyDialog::Name(b->GetDlgCtrlID()) == s.chosen;
+      EXPECT_EQ(b->m_Checked, chosen) << KeyDialog::Name(b->GetDlgCtrlID()) << " after the key to " << s.chosen;
+      EXPECT_EQ(::GetFocus() == b->m_hWnd, chosen) << "focus, to " << s.chosen;
+    }
+  }
+  dlg.m_Two.EnableWindow(TRUE);
+  // A check box is no option: the keys leave its mark and its group's alone.
+  Focus(dlg.m_Box);
+  dlg.seen.clear();
+  Press(dlg, VK_DOWN);
+  EXPECT_EQ(dlg.seen, std::vector<std::string>{});
+  EXPECT_FALSE(dlg.m_Box.m_Checked);
+  EXPECT_TRUE(dlg.m_One.m_Checked);
+}
+
 // Pixels of a control as its dialog shows it, in the control's own coordinates.
 std::vector<COLORREF> Pixels(CWnd& dlg, CWnd& control) {
   control.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -282,7 +325,7 @@ TEST_F(KeyFixture, FocusMarkWhereTheKeysMoveTheFocus) {
       {"push button", &dlg.m_Box, &dlg.m_Plain},  // Shift+Tab from the check box
       {"check box", &dlg.m_Plain, &dlg.m_Box},
       {"option", &dlg.m_Box, &dlg.m_One},
-      {"tab", &dlg.m_Two, tab},
+      {"tab", &dlg.m_Three, tab},
   };
   CEdit& away = dlg.m_PageEdits[0];
   for (const Case& c : cases) {
@@ -324,7 +367,7 @@ TEST_F(KeyFixture, TheStripIsOneStopAndItsKeysChooseThePage) {
     return -1;
   };
   // From the last option, Tab goes to the selected tab, then into its page.
-  Focus(dlg.m_Two);
+  Focus(dlg.m_Three);
   Press(dlg, VK_TAB);
   EXPECT_EQ(tabOf(::GetFocus()), 0);
   Press(dlg, VK_TAB);
@@ -349,7 +392,7 @@ TEST_F(KeyFixture, TheStripIsOneStopAndItsKeysChooseThePage) {
   EXPECT_EQ(::GetFocus(), dlg.m_PageEdits[2].m_hWnd);
   Press(dlg, VK_TAB, {VK_SHIFT});
   Press(dlg, VK_TAB, {VK_SHIFT});
-  EXPECT_EQ(::GetFocus(), dlg.m_Two.m_hWnd);
+  EXPECT_EQ(::GetFocus(), dlg.m_Three.m_hWnd);
 }
 
 // Ctrl+Tab and Ctrl+Shift+Tab switch the page round the strip; the focus in the page that goes
