@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/firmware_centre/dlg_dlcenter_win.h"
 #include "app/settings_file/settings_file.h"
 #include "dialogs/device_settings/device_settings.h"
 #include "dialogs/device_settings/dlg_av_set_win.h"
@@ -20,6 +21,7 @@
 #include "dialogs/maintenance/dlg_debug_win.h"
 #include "dialogs/maintenance/dlg_firmware_win.h"
 #include "dialogs/maintenance/dlg_restore_win.h"
+#include "tests/support/firmware_fakes.h"
 
 using namespace setharness;
 
@@ -75,7 +77,11 @@ void Click(JButton& b) {
 
 struct World {
   DeviceSettings records;
-  std::string handedOn;  // what a dialog handed its caller
+  std::function<std::string()> handedOn;  // what the dialog handed its caller
+  // The stand-in lists and devices of the firmware check centre.
+  testlab::FakeFetcher fetcher;
+  testlab::FakeDevices devices;
+  fwlist::Sites sites{L"http://first.test", L"http://second.test"};
 };
 
 struct Outcome {
@@ -265,6 +271,39 @@ std::vector<Case> AllCases() {
   };
   refused.changes = false;
   cases.push_back(refused);
+  // The firmware check centre: a group's tick box, then Apply hands back its devices.
+  Case centre;
+  centre.name = "firmware check centre: a group's tick box";
+  centre.make = [](World& w) {
+    const std::string list = "R5_FW_VER=V7.01.05\r\nR5_FW_LOG=id=50\r\n";
+    w.fetcher.lists[fwlist::FirstListUrl(w.sites.first)] = list;
+    w.fetcher.lists[fwlist::SecondListUrl(w.sites.second)] = list;
+    w.devices.Reply(L"10.9.1.1", "SYSTEM_INFO", "Firmware Version = CAM-V7.01.02\n");
+    FirmwareCentreServices services;
+    services.fetcher = &w.fetcher;
+    services.io = &w.devices;
+    services.sites = &w.sites;
+    BatchSelection rows;
+    BatchRow row;
+    row.row = 1;
+    row.ip = L"10.9.1.1";
+    rows.rows.push_back(row);
+    auto d = std::make_unique<DlgDLCenter>(rows, Login{}, nullptr, services);
+    EXPECT_TRUE(d->RunCheck());
+    DlgDLCenter* c = d.get();
+    w.handedOn = [c] {
+      std::string chosen = "chosen:";
+      for (const std::wstring& a : c->Chosen()) chosen += " " + labelfit::Utf8(a);
+      return chosen;
+    };
+    return std::unique_ptr<Dlg_Base>(std::move(d));
+  };
+  centre.target = [](Dlg_Base& d) -> JButton& { return static_cast<DlgDLCenter&>(d).Rows().front()->m_Check; };
+  centre.applyId = DlgDLCenter::IDC_APPLY;
+  centre.wrong = [](const Outcome& o) {
+    return Has(o.saved, "chosen: 10.9.1.1") ? std::string() : "the ticked group's device not handed on: " + o.saved;
+  };
+  cases.push_back(centre);
   return cases;
 }
 
@@ -346,7 +385,7 @@ Outcome PressOnce(const Case& c, bool byKey) {
     return true;
   }, 400);
   out.result = d->DoModal();
-  out.saved = Saved(world.records);
+  out.saved = Saved(world.records) + (world.handedOn ? world.handedOn() : std::string());
   return out;
 }
 
