@@ -1,5 +1,8 @@
 #include "kit/jbutton.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "kit/lang.h"
 #include "kit/png_cache.h"
 
@@ -68,8 +71,25 @@ void JButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     mem->DrawText(m_Caption, &text, DT_NOPREFIX);
   else
     mem->DrawText(m_Caption, &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+  if (ShowsFocus(dis->itemState)) {
+    const jbutton::Box f = jbutton::FocusBox(m_Style, jbutton::Box{item.left, item.top, item.right, item.bottom},
+                                             jbutton::Box{m_TextRect.left, m_TextRect.top, m_TextRect.right,
+                                                          m_TextRect.bottom},
+                                             jbutton::Box{m_ImageRect.left, m_ImageRect.top, m_ImageRect.right,
+                                                          m_ImageRect.bottom});
+    RECT focus{f.left, f.top, f.right, f.bottom};
+    mem->SetTextColor(RGB(0, 0, 0));
+    mem->SetBkColor(RGB(0xFF, 0xFF, 0xFF));
+    ::DrawFocusRect(mem->GetSafeHdc(), &focus);
+  }
   ::BitBlt(dis->hDC, item.left, item.top, item.Width(), item.Height(), mem->GetSafeHdc(),
            item.left, item.top, SRCCOPY);
+}
+
+bool JButton::ShowsFocus(UINT itemState) const {
+  if (!(itemState & ODS_FOCUS) || (itemState & ODS_NOFOCUSRECT)) return false;
+  // As the system's own controls: the mark waits until the keyboard has been used in the window.
+  return !(::SendMessageW(m_hWnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
 }
 
 static void SetHandCursor() { ::SetCursor(::LoadCursorW(nullptr, IDC_HAND)); }
@@ -92,7 +112,7 @@ void JButton::OnMouseLeave() {
   RedrawNow();
 }
 
-void JButton::OnLButtonDown(UINT, CPoint) {
+void JButton::TellPress() {
   if (m_Style & jbutton::STYLE_TOGGLE) {
     m_Checked = !m_Checked;
     m_FlipPending = true;
@@ -100,7 +120,30 @@ void JButton::OnLButtonDown(UINT, CPoint) {
   }
   HWND parent = ::GetParent(m_hWnd);
   if (parent) ::SendMessageW(parent, WM_JBUTTON_CLICK, (WPARAM)this, 0);
+}
+
+void JButton::OnLButtonDown(UINT, CPoint) {
+  TellPress();
   SetHandCursor();
+}
+
+LRESULT JButton::OnSpaceUp(WPARAM wParam, LPARAM lParam) {
+  // Space down pushed the button (the button class's own keyboard press); its release is the
+  // click. A release with nothing pushed (the focus came here while Space was down) is none.
+  if (!(::SendMessageW(m_hWnd, BM_GETSTATE, 0, 0) & BST_PUSHED))
+    return CButton::WindowProc(WM_KEYUP, wParam, lParam);
+  HWND self = m_hWnd;
+  TellPress();
+  if (!::IsWindow(self)) return 0;
+  if (!(::SendMessageW(self, BM_GETSTATE, 0, 0) & BST_PUSHED)) {
+    // The parent's answer took the focus away (a box): the button class let the press go, and
+    // a toggle's flip is told as after a mouse press that the box ended.
+    EndPressWithoutRelease();
+    return 0;
+  }
+  // The button class ends the press with BN_CLICKED, as on a mouse release.
+  m_FlipPending = false;
+  return CButton::WindowProc(WM_KEYUP, wParam, lParam);
 }
 
 LRESULT JButton::Press(WPARAM wParam, LPARAM lParam) {
@@ -127,6 +170,32 @@ void JButton::EndPressWithoutRelease() {
   HWND self = m_hWnd;
   if (HWND parent = ::GetParent(self))
     ::SendMessageW(parent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(self), BN_CLICKED), (LPARAM)self);
+}
+
+void JButton::MoveInGroup(bool back) {
+  // The shown and enabled options of this group among the parent's children, in their order.
+  std::vector<JButton*> group;
+  HWND parent = ::GetParent(m_hWnd);
+  for (HWND h = parent ? ::GetWindow(parent, GW_CHILD) : nullptr; h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    auto* b = dynamic_cast<JButton*>(CWnd::FromHandlePermanent(h));
+    if (b && (b == this || (b->IsOption() && b->m_GroupId == m_GroupId && ::IsWindowVisible(h) &&
+                            ::IsWindowEnabled(h))))
+      group.push_back(b);
+  }
+  const auto self = std::find(group.begin(), group.end(), this) - group.begin();
+  const auto n = static_cast<std::ptrdiff_t>(group.size());
+  if (n < 2) return;
+  // Round from the last to the first and back, as the system's option groups.
+  JButton* next = group[static_cast<std::size_t>((self + (back ? n - 1 : 1)) % n)];
+  HWND target = next->m_hWnd;
+  next->SetFocus();
+  if (!::IsWindow(target) || next->m_Checked) return;
+  // Chosen as a click chooses it: the press, then the click.
+  next->TellPress();
+  if (!::IsWindow(target)) return;
+  next->m_FlipPending = false;
+  if (HWND p = ::GetParent(target))
+    ::SendMessageW(p, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(target), BN_CLICKED), (LPARAM)target);
 }
 
 bool JButton::OnLButtonUp(UINT, CPoint point) {
@@ -159,6 +228,26 @@ LRESULT JButton::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       HWND parent = ::IsWindow(self) ? ::GetParent(self) : nullptr;
       if (tell && parent)
         ::SendMessageW(parent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(self), BN_CLICKED), (LPARAM)self);
+      return r;
+    }
+    case WM_KEYUP:
+      if (wParam == VK_SPACE) return OnSpaceUp(wParam, lParam);
+      return CButton::WindowProc(msg, wParam, lParam);
+    case WM_GETDLGCODE: {
+      // An option of a radio group takes the arrow keys: they choose within its group.
+      const LRESULT code = CButton::WindowProc(msg, wParam, lParam);
+      return IsOption() ? (code | DLGC_WANTARROWS) : code;
+    }
+    case WM_KEYDOWN:
+      if (IsOption() && (wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT || wParam == VK_DOWN)) {
+        MoveInGroup(wParam == VK_LEFT || wParam == VK_UP);
+        return 0;
+      }
+      return CButton::WindowProc(msg, wParam, lParam);
+    case WM_UPDATEUISTATE: {
+      // The focus mark shows or hides with the window's keyboard cues.
+      const LRESULT r = CButton::WindowProc(msg, wParam, lParam);
+      if (::GetFocus() == m_hWnd) RedrawNow();
       return r;
     }
     case WM_ERASEBKGND:

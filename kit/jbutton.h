@@ -3,7 +3,10 @@
 // An owner-drawn button (create it with BS_OWNERDRAW) that draws one of four PNG
 // images by state (normal, hover, pressed, disabled) with its caption over or beside
 // the image. Every press is told to the parent with WM_JBUTTON_CLICK (wParam = the
-// button) before the ordinary BN_CLICKED that follows on release. A toggle flips on the
+// button) before the ordinary BN_CLICKED that follows on release; Space on a focused button is
+// a click as well (both told, a toggle flipped, when the key is released). The focused button
+// shows a dotted focus mark once the keyboard has been used in its window. On an option of a
+// radio group (a group id set) the arrow keys choose the next or previous option of the group. A toggle flips on the
 // press, so its parent hears BN_CLICKED even when the press is released off the button:
 // whoever follows the box sees every flip. A parent may answer the press with a modal box:
 // when the box has taken the release, the press ends there (no capture, nothing left pushed,
@@ -73,6 +76,17 @@ class JButton : public CButton, public JObject {
   // The press ended inside the parent's answer: a toggle's flip is told as on a release off the
   // button.
   void EndPressWithoutRelease();
+  // What a press does: a toggle flips, the parent hears WM_JBUTTON_CLICK.
+  void TellPress();
+  // The release of Space that the button class takes for a click.
+  LRESULT OnSpaceUp(WPARAM wParam, LPARAM lParam);
+  // Whether the focus mark is drawn for that item state.
+  bool ShowsFocus(UINT itemState) const;
+  // An option of a radio group (a group id, no toggle).
+  bool IsOption() const { return m_GroupId >= 0 && !(m_Style & jbutton::STYLE_TOGGLE); }
+  // An arrow key on a focused option: the focus goes to the next (or the previous) shown and
+  // enabled option of its group, round, and chooses it as a click does.
+  void MoveInGroup(bool back);
 
  private:
   bool m_FlipPending = false;  // a toggle flipped by a press not yet released

@@ -85,4 +85,27 @@ inline Geometry ComputeGeometry(unsigned style, int textWidth, int textHeight, i
   return g;
 }
 
+// Where the focus mark of a focused button goes (all boxes in button coordinates): around the
+// caption beside the image of a check box or option, inside the face of a push button or tab.
+inline Box FocusBox(unsigned style, const Box& button, const Box& text, const Box& image) {
+  const unsigned layout = style & LAYOUT_MASK;
+  Box f{};
+  if (layout == LAYOUT_IMAGE_TEXT && text.Width() > 0)
+    f = Box{text.left - 1, text.top, text.right + 1, text.bottom};
+  else if (layout == LAYOUT_TEXT)
+    f = Box{button.left + 3, button.top + 3, button.right - 3, button.bottom - 3};
+  else if (image.Width() >= 20 && image.Height() >= 20)
+    f = Box{image.left + 3, image.top + 3, image.right - 3, image.bottom - 3};
+  else  // a small box alone: around the box itself
+    f = image;
+  // Never outside the button, never inside out.
+  f.left = std::max(f.left, button.left);
+  f.top = std::max(f.top, button.top);
+  f.right = std::min(f.right, button.right);
+  f.bottom = std::min(f.bottom, button.bottom);
+  if (f.right < f.left) f.right = f.left;
+  if (f.bottom < f.top) f.bottom = f.top;
+  return f;
+}
+
 }  // namespace jbutton

@@ -7,6 +7,21 @@
 #include "kit/png_cache.h"
 
 namespace {
+// A tab button of the strip: it takes the arrow keys from the dialog manager and hands them to
+// the strip.
+class TabButton : public JButton {
+ public:
+  explicit TabButton(JTabCtrl* strip) : JButton(jbutton::LAYOUT_TEXT), m_Strip(strip) {}
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_GETDLGCODE) return JButton::WindowProc(msg, wParam, lParam) | DLGC_WANTARROWS;
+    if (msg == WM_KEYDOWN && m_Strip->OnTabKey(this, (UINT)wParam)) return 0;
+    return JButton::WindowProc(msg, wParam, lParam);
+  }
+
+ private:
+  JTabCtrl* m_Strip;
+};
+
 void SetTabImages(JButton* b, const jtab::ImageSet& set) {
   b->SetImages(set.normal, set.hover, set.pressed, set.disabled, jtab::kTabImageWidth,
                jtab::kTabHeight, -1, false);
@@ -28,10 +43,13 @@ int JTabCtrl::GetSelected() const {
 }
 
 void JTabCtrl::AddTab(CWnd* page, UINT captionId, UINT commandId) {
-  Tab tab{std::make_unique<JButton>(jbutton::LAYOUT_TEXT), page, commandId};
+  Tab tab{std::make_unique<TabButton>(this), page, commandId};
   JButton* b = tab.button.get();
   b->Create(LoadLangString(captionId), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, m_NextTabRect, this,
             0);
+  // The tabs come before the pages in the Tab order, in their own order.
+  ::SetWindowPos(b->m_hWnd, m_Tabs.empty() ? HWND_TOP : m_Tabs.back().button->m_hWnd, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   b->m_PressedTextColour = RGB(0xFF, 0xFF, 0xFF);
   SetTabImages(b, m_Tabs.empty() ? jtab::kFirstTab : jtab::kOrdinaryTab);
 
@@ -68,6 +86,8 @@ void JTabCtrl::OnJButtonClick(JButton* pressed) {
                    selected ? jtab::kRightOfSelected : jtab::kOrdinaryTab);
     if (!selected && t.page && t.page->m_hWnd) t.page->ShowWindow(SW_HIDE);
     t.button->m_Checked = selected;
+    // Only the selected tab is a stop of the Tab order; the keys choose the others.
+    t.button->ModifyStyle(selected ? 0 : WS_TABSTOP, selected ? WS_TABSTOP : 0);
     t.button->RedrawNow();
   }
   InvalidateRect(&m_NextTabRect, TRUE);
@@ -78,6 +98,58 @@ void JTabCtrl::OnJButtonClick(JButton* pressed) {
                           (LPARAM)sel.page->m_hWnd);
     sel.page->ShowWindow(SW_SHOW);
   }
+}
+
+void JTabCtrl::SelectAndFocus(int index) {
+  JButton* b = m_Tabs[(size_t)index].button.get();
+  OnJButtonClick(b);
+  b->SetFocus();
+}
+
+bool JTabCtrl::SwitchPage(int step) {
+  const int n = GetTabCount();
+  const int from = GetSelected();
+  if (n < 2 || from < 0) return false;
+  const int to = ((from + step) % n + n) % n;
+  if (to == from) return false;
+  HWND focus = ::GetFocus();
+  CWnd* page = m_Tabs[(size_t)from].page;
+  const bool onStrip = focus && ::GetParent(focus) == m_hWnd;
+  const bool onPage = focus && page && page->m_hWnd && (focus == page->m_hWnd || ::IsChild(page->m_hWnd, focus));
+  if (onStrip || onPage)
+    SelectAndFocus(to);
+  else
+    OnJButtonClick(m_Tabs[(size_t)to].button.get());
+  return true;
+}
+
+bool JTabCtrl::OnTabKey(JButton* tab, UINT key) {
+  int at = -1;
+  for (size_t i = 0; i < m_Tabs.size(); ++i)
+    if (m_Tabs[i].button.get() == tab) at = (int)i;
+  if (at < 0) return false;
+  // As the system's tab control: no going round past either end.
+  int to;
+  switch (key) {
+    case VK_LEFT:
+    case VK_UP:
+      to = at - 1;
+      break;
+    case VK_RIGHT:
+    case VK_DOWN:
+      to = at + 1;
+      break;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = GetTabCount() - 1;
+      break;
+    default:
+      return false;
+  }
+  if (to >= 0 && to < GetTabCount() && to != GetSelected()) SelectAndFocus(to);
+  return true;
 }
 
 void JTabCtrl::DrawSkin(CDC* dc) {

@@ -1,5 +1,7 @@
 // JTabCtrl: a row of JButton tabs, 25 pixels high, above a framed page area; each
-// tab shows its page window and hides the others.
+// tab shows its page window and hides the others. From the keyboard the strip is one stop of
+// the dialog's Tab order (the selected tab, before the pages); on the focused tab the arrow
+// keys, Home and End choose another; its dialog switches pages with SwitchPage (Ctrl+Tab).
 #pragma once
 #include <windows.h>
 
@@ -26,6 +28,13 @@ class JTabCtrl : public CWnd, public JObject {
   void AddTab(CWnd* page, UINT captionId, UINT commandId);
   // Selects the tab whose button was pressed.
   void OnJButtonClick(JButton* pressed);
+  // Selects the tab that lies `step` tabs from the selected one, round from the last to the
+  // first and back. The focus, when it was on the strip or on the page that goes, goes to the
+  // new tab. False when there is no other tab.
+  bool SwitchPage(int step);
+  // A key on a focused tab (the arrow keys, Home, End): selects and focuses that tab; false for
+  // other keys.
+  bool OnTabKey(JButton* tab, UINT key);
 
   void DrawSkin(CDC* dc) override;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -40,4 +49,6 @@ class JTabCtrl : public CWnd, public JObject {
 
  protected:
   void OnPaint();
+  // Selects tab `index` and gives it the focus.
+  void SelectAndFocus(int index);
 };

@@ -98,6 +98,15 @@ void Dlg_DeviceSet::OnBnClickedOk() {
     Warn(kNothingEnabled);
 }
 
+BOOL Dlg_DeviceSet::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && ::GetKeyState(VK_CONTROL) < 0 &&
+      ::GetKeyState(VK_MENU) >= 0 && m_Tabs.m_hWnd) {
+    m_Tabs.SwitchPage(::GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+    return TRUE;
+  }
+  return Dlg_Base::PreTranslateMessage(msg);
+}
+
 BOOL Dlg_DeviceSet::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == IDC_APPLY && HIWORD(wParam) == BN_CLICKED) {
     OnBnClickedOk();

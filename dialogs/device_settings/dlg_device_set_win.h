@@ -35,6 +35,9 @@ class Dlg_DeviceSet : public Dlg_Base {
   ~Dlg_DeviceSet() override;
 
   BOOL OnInitDialog() override;
+  // Ctrl+Tab and Ctrl+Shift+Tab, wherever the focus is in the dialog, switch to the next and
+  // the previous page.
+  BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

@@ -55,6 +55,29 @@ TEST(ButtonGeometry, EachLayout) {
   EXPECT_EQ(g4.image, (Box{0, 0, 512, 25}));
 }
 
+// The focus mark: around the caption of a check box or option, inside the face of a push button
+// or tab, around a small box alone; never outside the button.
+TEST(ButtonFocusBox, EachLayout) {
+  struct Case {
+    const char* name;
+    unsigned style;
+    Box button, text, image, mark;
+  } cases[] = {
+      {"option", 1, {0, 0, 80, 16}, {19, 0, 80, 16}, {0, 0, 14, 14}, {18, 0, 80, 16}},
+      {"option whose caption ends at the edge", 1, {0, 0, 54, 16}, {14, 0, 54, 16}, {0, 0, 14, 14}, {13, 0, 54, 16}},
+      {"check box with the image at the right", 0x101, {0, 0, 54, 16}, {0, 0, 40, 16}, {40, 0, 54, 16},
+       {0, 0, 41, 16}},
+      {"push button", 2, {0, 0, 109, 26}, {0, 0, 109, 26}, {0, 0, 109, 26}, {3, 3, 106, 23}},
+      {"small box alone", 0x102, {0, 0, 14, 14}, {0, 0, 14, 14}, {0, 0, 14, 14}, {0, 0, 14, 14}},
+      {"tab", 4, {0, 0, 70, 25}, {0, 0, 70, 25}, {0, 0, 512, 25}, {3, 3, 67, 22}},
+      {"tiny tab", 4, {0, 0, 4, 4}, {0, 0, 4, 4}, {0, 0, 512, 25}, {3, 3, 3, 3}},
+  };
+  for (const Case& c : cases) {
+    const Box f = jbutton::FocusBox(c.style, c.button, c.text, c.image);
+    EXPECT_EQ(f, c.mark) << c.name;
+  }
+}
+
 TEST(ComboRows, FirstMiddleLastAndSingle) {
   using jcombo::Box;
   struct Case {

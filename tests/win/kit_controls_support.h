@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -216,6 +217,27 @@ class Script {
   bool done_ = false;
   UINT_PTR id_ = 0;
 };
+
+// A key pressed or released as the keyboard does it: through the system's input queue, to the
+// window in front and its focus.
+inline void Key(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, 0));
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  if (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN || vk == VK_HOME || vk == VK_END)
+    in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+  ::SendInput(1, &in, sizeof in);
+}
+
+// A key tapped while the others are held (Shift, Ctrl), released in the reverse order.
+inline void Tap(WORD vk, std::initializer_list<WORD> held = {}) {
+  for (WORD h : held) Key(h, false);
+  Key(vk, false);
+  Key(vk, true);
+  for (auto it = held.end(); it != held.begin();) Key(*--it, true);
+}
 
 inline std::wstring ExeDir() {
   wchar_t path[MAX_PATH];
