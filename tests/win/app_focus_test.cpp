@@ -43,40 +43,11 @@ App g_App;
 
 // ---- input and the program's loop -----------------------------------------------------------
 
-// Keys pressed in the order given and released in the opposite order, as a user types a chord.
-void Type(std::initializer_list<WORD> vks) {
-  std::vector<INPUT> in;
-  for (WORD vk : vks) {
-    INPUT k{};
-    k.type = INPUT_KEYBOARD;
-    k.ki.wVk = vk;
-    in.push_back(k);
-  }
-  for (auto it = vks.end(); it != vks.begin();) {
-    INPUT k{};
-    k.type = INPUT_KEYBOARD;
-    k.ki.wVk = *--it;
-    k.ki.dwFlags = KEYEVENTF_KEYUP;
-    in.push_back(k);
-  }
-  ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
-}
+using kittest::ClickAt;
+using kittest::Mouse;
 
-void Mouse(POINT at, DWORD button) {
-  const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = (at.x * 65536 + w - 1) / w;
-  in.mi.dy = (at.y * 65536 + h - 1) / h;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
-  ::SendInput(1, &in, sizeof in);
-}
-
-void ClickAt(POINT at) {
-  Mouse(at, 0);
-  Mouse(at, MOUSEEVENTF_LEFTDOWN);
-  Mouse(at, MOUSEEVENTF_LEFTUP);
-}
+// A chord typed as a user types it.
+void Type(std::initializer_list<WORD> vks) { kittest::Chord(vks); }
 
 POINT CentreOf(HWND h) {
   RECT r;

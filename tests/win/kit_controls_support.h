@@ -239,6 +239,41 @@ inline void Tap(WORD vk, std::initializer_list<WORD> held = {}) {
   for (auto it = held.end(); it != held.begin();) Key(*--it, true);
 }
 
+// Keys pressed in the order given and released in the opposite order, all in one go, as a user
+// types a chord (Alt+F4, Ctrl+Alt+J).
+inline void Chord(std::initializer_list<WORD> vks) {
+  std::vector<INPUT> in;
+  auto add = [&in](WORD vk, bool up) {
+    INPUT k{};
+    k.type = INPUT_KEYBOARD;
+    k.ki.wVk = vk;
+    k.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    in.push_back(k);
+  };
+  for (WORD vk : vks) add(vk, false);
+  for (auto it = vks.end(); it != vks.begin();) add(*--it, true);
+  ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+}
+
+// The mouse moved to a point of the screen, with a button change there (0: only the move).
+inline void Mouse(POINT at, DWORD button) {
+  const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  // Absolute positions run from 0 to 65535 over the screen: the first value that lands on the pixel.
+  in.mi.dx = (at.x * 65536 + w - 1) / w;
+  in.mi.dy = (at.y * 65536 + h - 1) / h;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+  ::SendInput(1, &in, sizeof in);
+}
+
+// A left click at a point of the screen.
+inline void ClickAt(POINT at) {
+  Mouse(at, 0);
+  Mouse(at, MOUSEEVENTF_LEFTDOWN);
+  Mouse(at, MOUSEEVENTF_LEFTUP);
+}
+
 inline std::wstring ExeDir() {
   wchar_t path[MAX_PATH];
   DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);

@@ -31,16 +31,7 @@ App g_App;
 
 // ---- the mouse -------------------------------------------------------------------------------
 
-void Mouse(POINT at, DWORD button) {
-  const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  // Absolute positions run from 0 to 65535 over the screen: the first value that lands on the pixel.
-  in.mi.dx = (at.x * 65536 + w - 1) / w;
-  in.mi.dy = (at.y * 65536 + h - 1) / h;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
-  ::SendInput(1, &in, sizeof in);
-}
+using kittest::Mouse;
 
 // A click on the middle of the part of a skinned button's image that shows (a tab's image is
 // wider than its button).
@@ -50,9 +41,7 @@ void Click(JButton& b) {
   ::IntersectRect(&shown, &shown, &b.m_ImageRect);
   POINT at = shown.CenterPoint();
   b.ClientToScreen(&at);
-  Mouse(at, 0);
-  Mouse(at, MOUSEEVENTF_LEFTDOWN);
-  Mouse(at, MOUSEEVENTF_LEFTUP);
+  kittest::ClickAt(at);
 }
 
 JButton& Button(CWnd& parent, UINT id) {

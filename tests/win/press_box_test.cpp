@@ -35,23 +35,8 @@ namespace {
 
 // ---- the mouse -------------------------------------------------------------------------------
 
-// The mouse moved to a point of the screen, with a button change there (0: only the move).
-void Mouse(POINT at, DWORD button) {
-  const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  // Absolute positions run from 0 to 65535 over the screen: the first value that lands on the pixel.
-  in.mi.dx = (at.x * 65536 + w - 1) / w;
-  in.mi.dy = (at.y * 65536 + h - 1) / h;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
-  ::SendInput(1, &in, sizeof in);
-}
-
-void ClickAt(POINT at) {
-  Mouse(at, 0);
-  Mouse(at, MOUSEEVENTF_LEFTDOWN);
-  Mouse(at, MOUSEEVENTF_LEFTUP);
-}
+using kittest::ClickAt;
+using kittest::Mouse;
 
 POINT CentreOf(HWND h) {
   RECT r;

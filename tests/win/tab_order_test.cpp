@@ -47,19 +47,10 @@ App g_App;
 // ---- the keyboard --------------------------------------------------------------------------
 
 void Key(WORD vk, bool shift = false) {
-  std::vector<INPUT> in;
-  auto add = [&](WORD k, bool up) {
-    INPUT i{};
-    i.type = INPUT_KEYBOARD;
-    i.ki.wVk = k;
-    i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    in.push_back(i);
-  };
-  if (shift) add(VK_SHIFT, false);
-  add(vk, false);
-  add(vk, true);
-  if (shift) add(VK_SHIFT, true);
-  ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  if (shift)
+    kittest::Chord({VK_SHIFT, vk});
+  else
+    kittest::Chord({vk});
 }
 
 // Handles what waits as the loop the window runs under does.
