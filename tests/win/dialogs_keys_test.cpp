@@ -22,6 +22,7 @@
 #include "dialogs/maintenance/dlg_firmware_win.h"
 #include "dialogs/maintenance/dlg_restore_win.h"
 #include "tests/support/firmware_fakes.h"
+#include "tests/win/firmware_rows.h"
 
 using namespace setharness;
 
@@ -142,28 +143,6 @@ std::string Saved(const DeviceSettings& records) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-BatchSelection Rows(const wchar_t* firmware, int n) {
-  BatchSelection s;
-  for (int i = 1; i <= n; ++i) {
-    BatchRow r;
-    r.row = static_cast<RowHandle>(i);
-    r.ip = L"10.0.0." + std::to_wstring(i);
-    r.firmware = firmware;
-    s.rows.push_back(r);
-  }
-  return s;
-}
-
-FirmwareProbe Probe() {
-  FirmwareProbe p;
-  p.platform = L"K7W-411";
-  p.ispPrefix = L"ISP-F-0100-V";
-  p.hasFamilyModel = true;
-  p.needsMd5 = true;
-  p.ispKindsOffered = true;
-  return p;
-}
-
 template <typename Dialog>
 Case DialogCase(const char* name, std::function<std::unique_ptr<Dialog>()> make, UINT id,
                 std::function<void(Dlg_Base&)> prepare = nullptr) {
@@ -225,7 +204,7 @@ std::vector<Case> AllCases() {
   cases.push_back(DialogCase<Dlg_IPSet>("IP set: Static IP Address", ipSet, Dlg_IPSet::IDC_STATIC));
   cases.push_back(DialogCase<Dlg_IPSet>("IP set: Dynamic IP Address", ipSet, Dlg_IPSet::IDC_DYNAMIC,
                                         [](Dlg_Base& d) { Click(ButtonIn(d, Dlg_IPSet::IDC_STATIC)); }));
-  auto firmware = [] { return std::make_unique<Dlg_Firmware>(Probe(), Rows(L"K7W-411-V5.04.07-QT", 2)); };
+  auto firmware = [] { return std::make_unique<Dlg_Firmware>(kittest::FullFirmwareProbe(), kittest::FirmwareRows({L"K7W-411-V5.04.07-QT", L"K7W-411-V5.04.07-QT"})); };
   auto clickIn = [](UINT id) { return [id](Dlg_Base& d) { Click(ButtonIn(d, id)); }; };
   cases.push_back(DialogCase<Dlg_Firmware>("firmware: One file for all devices", firmware, Dlg_Firmware::IDC_FILE_MODE));
   cases.push_back(DialogCase<Dlg_Firmware>("firmware: from the network", firmware, Dlg_Firmware::IDC_NETWORK_MODE));

@@ -19,6 +19,7 @@
 #include "kit/jmessagebox.h"
 #include "kit/lang.h"
 #include "res/strings/maintenance_strings.h"
+#include "tests/win/firmware_rows.h"
 #include "tests/win/kit_controls_support.h"
 #include "tests/win/label_fit.h"
 #include "tests/win/window_shot.h"
@@ -131,30 +132,6 @@ std::wstring ShotName(const wchar_t* dialog, LANGID lang) {
   return std::wstring(L"dialog_") + dialog + L"_" + tag;
 }
 
-BatchSelection Rows(std::vector<std::wstring> firmware) {
-  BatchSelection s;
-  RowHandle row = 1;
-  for (const std::wstring& f : firmware) {
-    BatchRow r;
-    r.row = row;
-    r.ip = L"10.0.0." + std::to_wstring(row++);
-    r.firmware = f;
-    s.rows.push_back(r);
-  }
-  return s;
-}
-
-// Everything the firmware dialog can show at once (in file mode).
-FirmwareProbe FullProbe() {
-  FirmwareProbe p;
-  p.platform = L"K7W-411";
-  p.ispPrefix = L"ISP-F-0100-V";
-  p.hasFamilyModel = true;
-  p.needsMd5 = true;
-  p.ispKindsOffered = true;
-  return p;
-}
-
 // ---- layouts -------------------------------------------------------------------------------
 
 // Every problem of a dialog as shown: its own checks and the label fit (every text drawn
@@ -203,7 +180,7 @@ TEST(MaintenanceDialogs, LayoutInEveryLanguage) {
       debug.SendMessage(WM_JBUTTON_CLICK, reinterpret_cast<WPARAM>(&debug.m_Bootloader));
       EXPECT_EQ(Problems(debug), none) << "troubleshooting, boot loader" << in;
     });
-    Dlg_Firmware firmware(FullProbe(), Rows({L"K7W-411-V5.04.07-QT"}));
+    Dlg_Firmware firmware(kittest::FullFirmwareProbe(), kittest::FirmwareRows({L"K7W-411-V5.04.07-QT"}));
     Shown(firmware, [&] {
       EXPECT_TRUE(firmware.m_OneChannel.IsWindowVisible());
       EXPECT_EQ(Problems(firmware), none) << "firmware" << in;
@@ -243,9 +220,9 @@ TEST(MaintenanceDialogs, Screenshots) {
     shoot(restore, L"restore", [&] { restore.m_Path.SetWindowText(L"C:\\Backups\\Site 4\\"); });
     Dlg_Debug debug(L"K7W-700");
     shoot(debug, L"troubleshooting", [] {});
-    Dlg_Firmware folder(FullProbe(), Rows({L"K7W-411-V5.04.07-QT"}));
+    Dlg_Firmware folder(kittest::FullFirmwareProbe(), kittest::FirmwareRows({L"K7W-411-V5.04.07-QT"}));
     shoot(folder, L"firmware_folder", [&] { folder.m_Path.SetWindowText(L"C:\\Firmware\\"); });
-    Dlg_Firmware file(FullProbe(), Rows({L"K7W-411-V5.04.07-QT"}));
+    Dlg_Firmware file(kittest::FullFirmwareProbe(), kittest::FirmwareRows({L"K7W-411-V5.04.07-QT"}));
     shoot(file, L"firmware_file", [&] { Press(file.m_FileMode); });
   }
 }
@@ -257,7 +234,7 @@ TEST(MaintenanceDialogs, FirmwareOffersWhatFitsTheDevices) {
   SetLanguage(1033);
   FirmwareProbe plain;  // two platforms, nothing else
   plain.ispImageOffered = false;
-  Dlg_Firmware dlg(plain, Rows({L"K7W-700-V6.09.05-LV", L"A1D-310-V9.00.01-AC"}));
+  Dlg_Firmware dlg(plain, kittest::FirmwareRows({L"K7W-700-V6.09.05-LV", L"A1D-310-V9.00.01-AC"}));
   std::vector<unsigned> boxes;
   int phase = 0;
   RunModal(dlg, [&](int) {
@@ -310,7 +287,7 @@ TEST(MaintenanceDialogs, FirmwareFileModeChecksTheNamesAndRemembersTheFolder) {
   p.needsMd5 = true;
   p.hasFamilyModel = true;
   {
-    Dlg_Firmware dlg(p, Rows({L"K7W-320-V3.13.01-QT"}));
+    Dlg_Firmware dlg(p, kittest::FirmwareRows({L"K7W-320-V3.13.01-QT"}));
     int refused = 0;
     const INT_PTR result = RunModal(dlg, [&](int n) {
       if (JMessageBox* box = OpenBox()) {
@@ -351,7 +328,7 @@ TEST(MaintenanceDialogs, FirmwareFileModeChecksTheNamesAndRemembersTheFolder) {
   // Folder mode: the folder given is the one remembered, and shown the next time.
   g_Settings.Document().ClearSection(L"FW_DATA");
   {
-    Dlg_Firmware dlg(p, Rows({L"K7W-320-V3.13.01-QT"}));
+    Dlg_Firmware dlg(p, kittest::FirmwareRows({L"K7W-320-V3.13.01-QT"}));
     const INT_PTR result = RunModal(dlg, [&](int n) {
       if (n == 0) {
         EXPECT_EQ(std::wstring(dlg.m_Path.GetWindowTextString().GetString()), L"");
@@ -367,7 +344,7 @@ TEST(MaintenanceDialogs, FirmwareFileModeChecksTheNamesAndRemembersTheFolder) {
   }
   EXPECT_EQ(LoadFirmwareFolder(g_Settings.Document()), L"E:\\firmware\\");
   {
-    Dlg_Firmware dlg(p, Rows({L"K7W-320-V3.13.01-QT"}));
+    Dlg_Firmware dlg(p, kittest::FirmwareRows({L"K7W-320-V3.13.01-QT"}));
     RunModal(dlg, [&](int) {
       EXPECT_EQ(std::wstring(dlg.m_Path.GetWindowTextString().GetString()), L"E:\\firmware\\");
       dlg.EndDialog(IDCANCEL);

@@ -32,6 +32,7 @@
 #include "res/strings/kit_strings.h"
 #include "tests/support/firmware_fakes.h"
 #include "tests/win/device_set_harness.h"
+#include "tests/win/firmware_rows.h"
 #include "tests/win/kit_controls_support.h"
 #include "tests/win/placement_support.h"
 
@@ -63,19 +64,6 @@ void Press(CWnd& b) {
 void PostPress(CWnd& b) {
   b.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
   b.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-}
-
-BatchSelection Rows(const std::vector<std::wstring>& firmware) {
-  BatchSelection s;
-  RowHandle row = 1;
-  for (const std::wstring& f : firmware) {
-    BatchRow r;
-    r.row = row;
-    r.ip = L"10.9.1." + std::to_wstring(row++);
-    r.firmware = f;
-    s.rows.push_back(r);
-  }
-  return s;
 }
 
 // ---- each dialog and box ---------------------------------------------------------------------
@@ -125,7 +113,7 @@ void MaintenanceDialogs(const Check& c, const wchar_t* shotSuffix) {
   probe.hasFamilyModel = true;
   probe.needsMd5 = true;
   probe.ispKindsOffered = true;
-  Dlg_Firmware firmware(probe, Rows({L"K7W-411-V5.04.07-QT"}));
+  Dlg_Firmware firmware(probe, kittest::FirmwareRows({L"K7W-411-V5.04.07-QT"}));
   name = shot(L"firmware");
   Maintenance(c, firmware, &firmware.m_FileMode, true, "Firmware Upgrade", shotSuffix ? name.c_str() : nullptr);
 }

@@ -38,6 +38,7 @@
 #include "port/exe_file.h"
 #include "tests/support/firmware_fakes.h"
 #include "tests/win/device_set_harness.h"
+#include "tests/win/firmware_rows.h"
 
 namespace {
 
@@ -447,19 +448,6 @@ TEST(TabOrder, MotionCoordinateFieldsTakeDigitsOnly) {
 
 // ---- the IP set and the maintenance dialogs ------------------------------------------------
 
-BatchSelection Rows(std::vector<std::wstring> firmware) {
-  BatchSelection s;
-  RowHandle row = 1;
-  for (const std::wstring& f : firmware) {
-    BatchRow r;
-    r.row = row;
-    r.ip = L"10.0.0." + std::to_wstring(row++);
-    r.firmware = f;
-    s.rows.push_back(r);
-  }
-  return s;
-}
-
 TEST(TabOrder, IpSetDialogInBothModes) {
   SetLanguage(1033);
   for (bool fixed : {false, true}) {
@@ -492,13 +480,7 @@ TEST(TabOrder, MaintenanceDialogs) {
     InModal(d, [&] { ExpectReadingRound(d.m_hWnd, FirstControl(d.m_hWnd), DialogPump(d.m_hWnd), "troubleshooting"); });
   }
   {
-    FirmwareProbe p;
-    p.platform = L"K7W-411";
-    p.ispPrefix = L"ISP-F-0100-V";
-    p.hasFamilyModel = true;
-    p.needsMd5 = true;
-    p.ispKindsOffered = true;
-    Dlg_Firmware d(p, Rows({L"K7W-411-V5.04.07-QT"}));
+    Dlg_Firmware d(kittest::FullFirmwareProbe(), kittest::FirmwareRows({L"K7W-411-V5.04.07-QT"}));
     InModal(d, [&] {
       ExpectReadingRound(d.m_hWnd, FirstControl(d.m_hWnd), DialogPump(d.m_hWnd), "firmware, folder");
       setharness::Press(d.m_FileMode);
