@@ -35,6 +35,7 @@
 #include "res/strings/kit_strings.h"
 #include "port/exe_file.h"
 #include "tests/win/kit_controls_support.h"
+#include "tests/win/main_frame_start.h"
 
 namespace {
 
@@ -106,20 +107,9 @@ class FrameFocus : public ::testing::Test {
     Gdiplus::GdiplusStartupInput in;
     Gdiplus::GdiplusStartup(&token_, &in, nullptr);
     CreateSkinFonts();
-    SetLanguage(1033);
     settings_ = ExecutableFolder() + L"app_focus_test.ini";
-    port::RemoveFile(settings_);
-    g_Settings.SetPath(settings_);
-    g_Settings.Load();
-    g_pDeviceSearcher = nullptr;  // no discovery
-    g_pDeviceGrid = new JGridTree();
-
-    frame_ = new CMainFrame();
-    ASSERT_TRUE(frame_->Create(nullptr, L"Dorvik", WS_OVERLAPPEDWINDOW));
-    g_App.m_pMainWnd = frame_;
-    frame_->ShowWindow(SW_SHOWNORMAL);
-    frame_->UpdateWindow();
-    frame_->CreateContents();
+    frame_ = kittest::StartMainFrame(g_App, L"app_focus_test.ini", SW_SHOWNORMAL);
+    ASSERT_NE(frame_, nullptr);
     RunLoop(600);
   }
 

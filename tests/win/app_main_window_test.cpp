@@ -37,6 +37,7 @@
 #include "res/strings/av_strings.h"
 #include "res/strings/kit_strings.h"
 #include "tests/win/kit_controls_support.h"
+#include "tests/win/main_frame_start.h"
 #include "tests/win/label_fit.h"
 #include "tests/win/window_shot.h"
 
@@ -74,18 +75,8 @@ class MainWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (frame) return;
-    const std::wstring settings = ExecutableFolder() + L"app_main_window_test.ini";
-    port::RemoveFile(settings);
-    g_Settings.SetPath(settings);
-    g_Settings.Load();
-    SetLanguage(1033);
-    g_pDeviceSearcher = nullptr;  // no discovery: nothing leaves this process
-    g_pDeviceGrid = new JGridTree();
-    frame = new CMainFrame();
-    ASSERT_TRUE(frame->Create(nullptr, L"Dorvik", WS_OVERLAPPEDWINDOW));
-    g_App.m_pMainWnd = frame;
-    frame->ShowWindow(SW_SHOW);
-    frame->CreateContents();
+    frame = kittest::StartMainFrame(g_App, L"app_main_window_test.ini");
+    ASSERT_NE(frame, nullptr);
     PumpAsApp();
   }
 

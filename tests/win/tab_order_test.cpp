@@ -39,6 +39,7 @@
 #include "tests/support/firmware_fakes.h"
 #include "tests/win/device_set_harness.h"
 #include "tests/win/firmware_rows.h"
+#include "tests/win/main_frame_start.h"
 
 namespace {
 
@@ -544,18 +545,8 @@ TEST(TabOrder, FirmwareCheckCentreGroupsAndTheirDevices) {
 class MainWindowTab : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::wstring settings = ExecutableFolder() + L"tab_order_test.ini";
-    port::RemoveFile(settings);
-    g_Settings.SetPath(settings);
-    g_Settings.Load();
-    SetLanguage(1033);
-    g_pDeviceSearcher = nullptr;
-    g_pDeviceGrid = new JGridTree();
-    frame = new CMainFrame();
-    ASSERT_TRUE(frame->Create(nullptr, L"Dorvik", WS_OVERLAPPEDWINDOW));
-    g_App.m_pMainWnd = frame;
-    frame->ShowWindow(SW_SHOW);
-    frame->CreateContents();
+    frame = kittest::StartMainFrame(g_App, L"tab_order_test.ini");
+    ASSERT_NE(frame, nullptr);
     AppPump();
   }
   void SetUp() override {
