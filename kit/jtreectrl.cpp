@@ -806,6 +806,13 @@ LRESULT JTreeCtrl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == VK_F5) {
         if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_REFRESH_DEVICES);
       }
+      // Space on the caret row is a press of its check box, as in Windows' lists with check
+      // boxes (a row without an enabled box takes none).
+      if (wParam == VK_SPACE && ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
+        const RowHandle row = RowOf(GetSelectedItem());
+        if (m_Rows.Contains(row) && PartEnabled({row, RowPart::CheckBox})) ToggleRow(row);
+        return 0;
+      }
       const LRESULT r = Default();
       switch (wParam) {
         case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT:
@@ -818,6 +825,10 @@ LRESULT JTreeCtrl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return r;
     }
+    case WM_CHAR:
+      // The Space that checks a row is no search for a row's text.
+      if (wParam == L' ') return 0;
+      return Default();
     case TVM_ENSUREVISIBLE: {
       const LRESULT r = Default();
       ScrollIntoView(reinterpret_cast<HTREEITEM>(lParam));

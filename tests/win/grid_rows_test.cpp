@@ -893,14 +893,17 @@ TEST(GridRows, TheTreeItemsCarryTheirAddressAndCheckState) {
       {"a's box disabled", [&] { w.tree().SetCheckBoxEnabled(a, false); }, {1, 2, 0}},
       {"a's box enabled again", [&] { w.tree().SetCheckBoxEnabled(a, true); }, {1, 2, 0}},
       {"set by the program", [&] { w.tree().SetChecked(a, true); }, {2, 2, 0}},
-      // The tree's own ways of toggling a box: the space key and a press where its state
-      // image would be. Neither changes anything.
+      // The space key on the caret row (b) is a press of the row's own box, as a click on it
+      // is: the tree's state follows the row.
       {"space on the caret row", [&] {
          w.tree().SendMessage(WM_KEYDOWN, VK_SPACE, 1);
          w.tree().SendMessage(WM_CHAR, L' ', 1);
          w.tree().SendMessage(WM_KEYUP, VK_SPACE, 0xC0000001);
          Pump();
-       }, {2, 2, 0}},
+       }, {2, 1, 0}},
+      {"b's box pressed again", [&] { w.PressPart(b, Part::CheckBox); }, {2, 2, 0}},
+      // The tree's own way of toggling a box, a press where its state image would be, changes
+      // nothing.
       {"a press left of the check box", [&] {
          CRect rc;
          w.tree().GetItemRect(JTreeCtrl::ItemOf(a), &rc, FALSE);
@@ -970,6 +973,7 @@ TEST(GridRows, RowsWithoutAnEnabledCheckBoxAreNeverChecked) {
     w.tree().GetItemRect(JTreeCtrl::ItemOf(row), &rc, FALSE);
     w.tree().SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(400, rc.top + 5));
     Pump();
+    PressKey(w, VK_SPACE);
   }
   EXPECT_EQ(checkedRows(), both);
 

@@ -598,6 +598,34 @@ TEST_F(MainWindowTab, TabFromTheStripsLastButtonLeavesTheStrip) {
   }
 }
 
+// The grid reached from the keyboard: Space on the caret row checks and unchecks it as a click
+// on its check box does; a row whose box is disabled stays unchecked.
+TEST_F(MainWindowTab, SpaceOnTheCaretRowPressesItsCheckBox) {
+  JGridTree& grid = *g_pDeviceGrid;
+  JTreeCtrl& tree = *grid.GetTree();
+  const RowHandle first = grid.InsertRow(L"10.0.7.1", true, true);
+  const RowHandle locked = grid.InsertRow(L"10.0.7.2", true, true);
+  tree.SetCheckBoxEnabled(locked, false);
+  AppPump();
+  ::SetForegroundWindow(frame->m_hWnd);
+  ::SetFocus(tree.m_hWnd);
+  AppPump();
+  struct Case {
+    RowHandle caret;
+    bool checkedAfter;
+  };
+  for (const Case& c : {Case{first, true}, Case{first, false}, Case{locked, false}}) {
+    tree.SelectItem(JTreeCtrl::ItemOf(c.caret));
+    AppPump();
+    Key(VK_SPACE);
+    AppPump();
+    EXPECT_EQ(tree.IsChecked(c.caret), c.checkedAfter) << "row " << c.caret;
+    EXPECT_EQ(::GetFocus(), tree.m_hWnd) << "the focus went to " << Name(::GetFocus());
+  }
+  tree.DeleteAllRows();
+  AppPump();
+}
+
 }  // namespace
 
 KITTEST_MAIN()
