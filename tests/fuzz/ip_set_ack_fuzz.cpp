@@ -52,7 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(ack.mac.size() == kIpSetMacWidth || datagram[kIpSetMacAt + ack.mac.size()] == '\0');
   }
 
-  // The first checked row whose whole MAC text it carries, and no other, is blocked.
+  // The first checked row whose whole MAC text it carries, letters without regard to case, and
+  // no other, is blocked.
+  const auto folded = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+  };
   const std::vector<RowHandle> checked = grid.CheckedRows();
   std::vector<std::string> cells;
   for (RowHandle r : checked) cells.push_back(port::ToLocal8(grid.GetCell(r, macCell)));
@@ -61,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int at = -1;
   if (read)
     for (std::size_t i = 0; i < checked.size() && at < 0; ++i)
-      if (!cells[i].empty() && cells[i] == ack.mac) at = static_cast<int>(i);
+      if (!cells[i].empty() && folded(cells[i]) == folded(ack.mac)) at = static_cast<int>(i);
   FUZZ_CHECK(matched == (at >= 0));
   if (matched) FUZZ_CHECK(said.mac == ack.mac && said.result == ack.result);
   for (std::size_t i = 0; i < checked.size(); ++i)
